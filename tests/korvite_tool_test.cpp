@@ -15,8 +15,10 @@
 #include <thread>
 #include <vector>
 
+#include "tests/gif_data.h"
 #include "tests/sample_data.h"
 #include "tests/scratch.h"
+#include "tools/korvite/picture_out.h"
 
 namespace {
 
@@ -246,13 +248,206 @@ TEST_F(Tool, UsageOnRequestAndOnMistakes) {
     EXPECT_NE(help.out.find("korvite pack [--store] [--onto EXE] OUT FILE..."), std::string::npos);
     EXPECT_NE(help.out.find("korvite list FILE"), std::string::npos);
     EXPECT_NE(help.out.find("korvite cat FILE NAME"), std::string::npos);
-    const std::vector<std::string> mistakes[] = {
-        {}, {"unpack", "x"}, {"list"}, {"list", "a", "b"}, {"cat", "disk"}};
+    EXPECT_NE(
+        help.out.find("korvite decode FILE [--type N] [--raw OUT] [--palette OUT] [--ppm OUT] "
+                      "[--from DISK]"),
+        std::string::npos);
+    const std::vector<std::string> mistakes[] = {{},
+                                                 {"unpack", "x"},
+                                                 {"list"},
+                                                 {"list", "a", "b"},
+                                                 {"cat", "disk"},
+                                                 {"decode"},
+                                                 {"decode", "a", "b"},
+                                                 {"decode", "--type"},
+                                                 {"decode", "a", "--type", "x"},
+                                                 {"decode", "a", "--type", "99999999999"},
+                                                 {"decode", "--ppm"},
+                                                 {"decode", "a", "--fast"}};
     for (const auto& args : mistakes) {
         outcome run = korvite(dir, args);
         EXPECT_EQ(run.status, 1) << args.size();
         EXPECT_NE(run.err.find("usage"), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
+    }
+}
+
+// --- korvite decode ---
+
+// A 3 x 2 GIF of indices 0, 1, 2, 3, 0, 1 over four colours.
+bytes six_pixel_gif() {
+    return gif_data::gif_file(
+        3, 2, {200, 100, 50, 0, 0, 255, 10, 20, 30, 255, 255, 255}, 1, 2,
+        gif_data::sub_blocks(gif_data::pack_codes(2, {4, 0, 1, 2, 3, 0, 1, 5})));
+}
+
+bytes ppm_of(int width, int height, const bytes& rgb) {
+    bytes out = bytes_of("P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n");
+    out.insert(out.end(), rgb.begin(), rgb.end());
+    return out;
+}
+
+TEST_F(Tool, DecodePrintsTheSizeAndWritesWhatIsAskedFor) {
+    dir.write("six.gif", six_pixel_gif());
+    outcome run = korvite(
+        dir, {"decode", "six.gif", "--raw", "six.raw", "--palette", "six.pal", "--ppm", "six.ppm"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "3 2 2\n");
+    EXPECT_EQ(dir.read("six.raw"), (bytes{0, 1, 2, 3, 0, 1}));
+    bytes palette{200, 100, 50, 0, 0, 255, 10, 20, 30, 255, 255, 255};
+    palette.resize(768);
+    EXPECT_EQ(dir.read("six.pal"), palette);
+    bytes rgb;
+    for (uint8_t i : {0, 1, 2, 3, 0, 1})
+        rgb.insert(rgb.end(), &palette[3 * i], &palette[3 * i + 3]);
+    EXPECT_EQ(dir.read("six.ppm"), ppm_of(3, 2, rgb));
+    mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(mode_of(dir.path("six.raw")), 0666u & ~mask);
+
+    // Grey: grey levels, the ramp, grey in the image; options before FILE too.
+    run = korvite(dir, {"decode", "--type", "1", "--ppm", "grey.ppm", "--raw", "grey.raw",
+                        "six.gif", "--palette", "grey.pal"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "3 2 1\n");
+    bytes grey{124, 29, 18, 255, 124, 29};
+    EXPECT_EQ(dir.read("grey.raw"), grey);
+    EXPECT_EQ(dir.read("grey.pal")[3 * 29 + 2], 29);
+    rgb.clear();
+    for (uint8_t g : grey) rgb.insert(rgb.end(), {g, g, g});
+    EXPECT_EQ(dir.read("grey.ppm"), ppm_of(3, 2, rgb));
+
+    // Nothing asked for, nothing written.
+    std::vector<std::string> before = dir.names();
+    run = korvite(dir, {"decode", "six.gif", "--type", "2"});
+    EXPECT_EQ(run.out, "3 2 2\n");
+    EXPECT_EQ(dir.names(), before);
+}
+
+TEST_F(Tool, DecodeReadsFromTheArchiveOfADisk) {
+    dir.write("pic.rix", [] {
+        bytes f = bytes_of("RIX3");
+        f.insert(f.end(), {2, 0, 1, 0, 0, 0});
+        for (int i = 0; i < 768; ++i) f.push_back(uint8_t(i % 64));
+        f.insert(f.end(), {5, 6});
+        return f;
+    }());
+    dir.write("six.gif", six_pixel_gif());
+    ASSERT_EQ(korvite(dir, {"pack", "disk", "pic.rix", "six.gif"}).status, 0);
+    unlink(dir.path("pic.rix").c_str());
+    dir.write("six.gif", "not the archive's copy");
+    outcome rix = korvite(dir, {"decode", "PIC.RIX", "--from", "disk", "--raw", "rix.raw"});
+    ASSERT_EQ(rix.status, 0) << rix.err;
+    EXPECT_EQ(rix.out, "2 1 2\n");
+    EXPECT_EQ(dir.read("rix.raw"), (bytes{5, 6}));
+    EXPECT_EQ(korvite(dir, {"decode", "six.gif", "--from", "disk"}).out, "3 2 2\n");
+    outcome disk_file = korvite(dir, {"decode", "six.gif"});  // without --from, the file on disk
+    EXPECT_EQ(disk_file.status, 1);
+    EXPECT_NE(disk_file.err.find("l_loadgif: six.gif is not a GIF file"), std::string::npos);
+}
+
+TEST_F(Tool, DecodeHoldsPicturesOfUpTo256MiB) {
+    // 16384 x 16384 bytes is 8192 x 8192 at four bytes a pixel.
+    auto big = [](uint16_t width, uint16_t height) {
+        return gif_data::gif_file(width, height, {1, 2, 3, 4, 5, 6}, 0, 2,
+                                  gif_data::sub_blocks(gif_data::pack_codes(2, {4, 1, 5})));
+    };
+    dir.write("fits.gif", big(16384, 16384));
+    dir.write("over.gif", big(16384, 16400));
+    outcome fits = korvite(dir, {"decode", "fits.gif"});
+    EXPECT_EQ(fits.status, 0) << fits.err;
+    EXPECT_EQ(fits.out, "16384 16384 2\n");
+    outcome over = korvite(dir, {"decode", "over.gif"});
+    EXPECT_EQ(over.status, 1);
+    EXPECT_NE(over.err.find("h_alloc: internal heap is full."), std::string::npos) << over.err;
+}
+
+TEST_F(Tool, AFailedDecodeLeavesNoFileBehind) {
+    dir.write("six.gif", six_pixel_gif());
+    bytes cut = six_pixel_gif();
+    cut.resize(cut.size() - 5);
+    dir.write("cut.gif", cut);
+    dir.write("out.ppm", "old picture");
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {"a missing file",
+         {"decode", "none.gif", "--raw", "a.raw"},
+         "l_loadfile: none.gif not found"},
+        {"a type the reader refuses",
+         {"decode", "six.gif", "--type", "3", "--ppm", "out.ppm"},
+         "l_loadgif: six.gif cannot be converted"},
+        {"a damaged picture",
+         {"decode", "cut.gif", "--raw", "a.raw", "--ppm", "out.ppm"},
+         "gif.getb: unexpected end of gif file"},
+        {"a name of no picture type",
+         {"decode", "six.png", "--raw", "a.raw"},
+         "l_loadpic: unidentified picture six.png"},
+        {"one output that cannot be written",
+         {"decode", "six.gif", "--raw", "a.raw", "--palette", "nofolder/p", "--ppm", "out.ppm"},
+         "cannot write nofolder/p"},
+        {"an output that is a folder",
+         {"decode", "six.gif", "--raw", "a.raw", "--ppm", "sub"},
+         "cannot write sub"},
+    };
+    std::vector<std::string> before = dir.names();
+    for (const auto& c : cases) {
+        outcome run = korvite(dir, c.args);
+        EXPECT_EQ(run.status, 1) << c.what;
+        EXPECT_EQ(run.out, "") << c.what;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.what << ": " << run.err;
+        EXPECT_EQ(dir.names(), before) << c.what;
+        EXPECT_EQ(dir.read("out.ppm"), bytes_of("old picture")) << c.what;
+    }
+}
+
+// The direct-colour forms only the JPEG reader gives, and which reader's
+// numbering a result follows.
+TEST(PictureOut, EveryFormBecomesEightBitsPerChannel) {
+    const uint8_t palette[768] = {9, 8, 7, 6, 5, 4};
+    const struct {
+        pixel_form form;
+        bytes pixels, rgb;
+    } cases[] = {
+        {pixel_form::grey, {0, 128, 255}, {0, 0, 0, 128, 128, 128, 255, 255, 255}},
+        {pixel_form::indexed, {1, 0, 2}, {6, 5, 4, 9, 8, 7, 0, 0, 0}},
+        {pixel_form::rgb565,
+         {0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00, 0x10, 0x84, 0xFF, 0xFF},
+         {255, 0, 0, 0, 255, 0, 0, 0, 255, 132, 130, 132, 255, 255, 255}},
+        {pixel_form::xrgb8888,
+         {0x56, 0x34, 0x12, 0x00, 0x01, 0x02, 0x03, 0xFF},
+         {0x12, 0x34, 0x56, 0x03, 0x02, 0x01}},
+    };
+    for (const auto& c : cases) {
+        int32_t width = int32_t(c.rgb.size() / 3);
+        EXPECT_EQ(c.pixels.size(), size_t(width * bytes_per_pixel(c.form)));
+        EXPECT_EQ(ppm_image(c.pixels.data(), width, 1, c.form, palette), ppm_of(width, 1, c.rgb))
+            << int(c.form);
+    }
+    EXPECT_EQ(ppm_image(nullptr, 0, 0, pixel_form::grey, palette), bytes_of("P6\n0 0\n255\n"));
+}
+
+TEST(PictureOut, TheResultCodeIsReadByTheReaderTheNameChooses) {
+    const struct {
+        const char* name;
+        int32_t result;
+        bool known;
+        pixel_form form;
+    } cases[] = {
+        {"a.jpg", 1, true, pixel_form::grey},        {"a.JPG", 2, true, pixel_form::rgb565},
+        {"jpg", 3, true, pixel_form::xrgb8888},      {"a.gif.Jpg", 3, true, pixel_form::xrgb8888},
+        {"a.gif", 1, true, pixel_form::grey},        {"a.gif", 2, true, pixel_form::indexed},
+        {"a.jpg.rix", 2, true, pixel_form::indexed}, {"a.gif", 3, false, pixel_form::grey},
+        {"a.jpg", 0, false, pixel_form::grey},       {"a.jpg", 4, false, pixel_form::grey},
+    };
+    for (const auto& c : cases) {
+        pixel_form form = pixel_form::grey;
+        EXPECT_EQ(form_of(c.name, c.result, &form), c.known) << c.name << " " << c.result;
+        if (c.known) {
+            EXPECT_EQ(form, c.form) << c.name << " " << c.result;
+        }
     }
 }
 
