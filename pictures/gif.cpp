@@ -19,6 +19,7 @@
 
 #include "data/archive.h"
 #include "data/heap.h"
+#include "data/little_endian.h"
 #include "pictures/picture.h"
 #include "system/sys.h"
 
@@ -109,7 +110,7 @@ static inline uint32_t getcode(code_reader& r) {
         // The steps below without their branches, while the sub-block holds
         // the two bytes a code may need: n bytes taken, the last of them
         // becoming the current byte.
-        uint32_t more = r.block_pos[0] | r.block_pos[1] << 8;
+        uint32_t more = get_u16(r.block_pos);
         uint32_t code = (r.byte >> (8 - r.bits_left)) | more << r.bits_left;
         uint32_t n = (r.width + 7 - r.bits_left) >> 3;
         if (n) r.byte = (more >> (8 * (n - 1))) & 0xFF;
@@ -384,11 +385,10 @@ static void read_colour_table(uint32_t n) {
 
 // The image descriptor up to the flags: separator, left and top unread.
 static void read_image_size() {
-    for (int i = 0; i < 5; ++i) getb();
-    uint32_t low = getb();
-    l_width = static_cast<int32_t>(low | getb() << 8);
-    low = getb();
-    l_height = static_cast<int32_t>(low | getb() << 8);
+    uint8_t descriptor[9];
+    for (uint8_t& b : descriptor) b = static_cast<uint8_t>(getb());
+    l_width = static_cast<int32_t>(get_u16(descriptor + 5));
+    l_height = static_cast<int32_t>(get_u16(descriptor + 7));
 }
 
 int32_t l_loadgif(const char* name, uint8_t** pixels, int32_t type, int32_t a) {
