@@ -3,9 +3,11 @@
 #include "app/startup.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "data/archive.h"
+#include "data/heap.h"
 #include "pictures/picture.h"
 #include "platform/desktop.h"
 #include "system/sys.h"
@@ -78,10 +80,23 @@ static void load(int32_t i) {
     }
 }
 
+// The program's own path, whole whatever its length, in a buffer from the
+// general heap; empty when it cannot be had, which leaves no archive to find.
+static char* own_path() {
+    int64_t size = 512;
+    for (;;) {
+        char* path = static_cast<char*>(l_alloc64(size, 0));
+        uint32_t length = os_modulefilename(path, static_cast<uint32_t>(size));
+        if (length < size) return path;
+        free(path);
+        size = int64_t{length} + 1;
+    }
+}
+
 void load_assets() {
-    char path[512];
-    os_modulefilename(path, sizeof path);  // a failure leaves no archive to find
-    open_archive(path);
+    char* path = own_path();
+    open_archive(path);  // keeps a copy of its own
+    free(path);
     for (int32_t i = 0; i < picture_count; ++i) load(i);
     uint8_t palette6[768];
     l_getpal6(palette6);

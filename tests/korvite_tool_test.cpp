@@ -18,6 +18,7 @@
 #include "tests/gif_data.h"
 #include "tests/sample_data.h"
 #include "tests/scratch.h"
+#include "tools/korvite/archive_writer.h"
 #include "tools/korvite/picture_out.h"
 
 namespace {
@@ -155,6 +156,29 @@ TEST_F(Tool, AThirteenCharacterNameIsStoredAndFound) {
     EXPECT_EQ(rows[0].method, "stored");
     EXPECT_EQ(rows[1].method, "lzss");
     EXPECT_TRUE(korvite(dir, {"cat", "disk", "GREETINGS.GIF"}).out == text_of(text));
+}
+
+// A name that fills its field and the longest method text keep their rows in
+// line with the others: every column starts where it starts in every row.
+TEST_F(Tool, ListedColumnsLineUpWhateverTheNameOrMethod) {
+    bytes file = bytes_of("host");
+    file.resize(file.size() + 30);
+    append_directory(file,
+                     {{"greetings.gif", method_stored, 0, 10, 10},
+                      {"a", method_lzss, 10, 4000, 10},
+                      {"odd.bin", 255, 20, 10, 10}},
+                     30);
+    dir.write("disk", file);
+    outcome list = korvite(dir, {"list", "disk"});
+    ASSERT_EQ(list.status, 0) << list.err;
+    std::vector<std::string> lines;
+    std::istringstream in(list.out);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 3u) << list.out;
+    EXPECT_EQ(lines[0].find("stored"), lines[1].find("lzss")) << list.out;
+    EXPECT_EQ(lines[0].find("stored"), lines[2].find("method 255")) << list.out;
+    for (const std::string& line : lines) EXPECT_EQ(line.size(), lines[0].size()) << list.out;
+    EXPECT_EQ(lines[0].rfind("greetings.gif ", 0), 0u) << list.out;
 }
 
 TEST_F(Tool, CatFallsThroughToDiskAsThePlayerDoes) {
