@@ -6,12 +6,15 @@
 // them is read as if it had not (a local table's first byte is taken for the
 // code size, interlaced rows stay in the order of the passes).
 //
+// The data begin as if a clear code had just been read, whether or not they
+// begin with one: the first code is one pixel and makes no entry.
+//
 // Pixels go straight into the picture buffer. While the data are well formed,
 // every string a code stands for has been written out whole before, so it is
 // copied from there (decode_fast); the walk along the prefix table, one pixel
-// at a time through the stack, takes over for what that cannot serve: data
-// before the first clear code, codes beyond the next code, and strings that
-// would run past the end of the picture (decode_code).
+// at a time through the stack, takes over for what that cannot serve: codes
+// beyond the next code, and strings that would run past the end of the
+// picture (decode_code).
 #include "pictures/gif.h"
 
 #include <cstdlib>
@@ -336,13 +339,16 @@ static void decode_code(uint32_t c) {
     pop_stack(depth);
 }
 
-// The image data up to the end code. Until the first clear code, and after a
-// code decode_fast does not take, codes go through decode_code; a clear code
-// starts the table and decode_fast afresh.
+// The image data up to the end code. The start counts as a clear code, so the
+// first code begins a string whether or not clear codes come before it; after
+// a code decode_fast does not take, codes go through decode_code until a
+// clear code starts the table and decode_fast afresh.
 static void decode() {
-    bool copying = false;
-    uint32_t c = getcode(reader);
+    uint32_t c = clear_table();
+    if (c == end_code) return;
+    bool copying = start_string(c);
     for (;;) {
+        c = getcode(reader);
         if (copying) c = decode_fast(c);
         if (c == end_code) return;
         if (c == clear_code) {
@@ -353,7 +359,6 @@ static void decode() {
             copying = false;
             decode_code(c);
         }
-        c = getcode(reader);
     }
 }
 
