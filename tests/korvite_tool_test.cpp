@@ -3,18 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <regex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "tests/child.h"
 #include "tests/gif_data.h"
 #include "tests/sample_data.h"
 #include "tests/scratch.h"
@@ -48,24 +46,16 @@ outcome korvite(const scratch_dir& folder, const std::vector<std::string>& args)
         execv(KORVITE_TOOL, argv.data());
         _exit(127);
     }
-    int status = 0;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            ADD_FAILURE() << "korvite did not end within 60 s";
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    int status = wait_with_limit(pid, 60);
+    if (status == -1) ADD_FAILURE() << "korvite did not end within 60 s";
     auto slurp = [](const std::string& p) {
         std::ifstream in(p, std::ios::binary);
         std::string text((std::istreambuf_iterator<char>(in)), {});
         unlink(p.c_str());
         return text;
     };
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out_path), slurp(err_path)};
+    return {status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out_path),
+            slurp(err_path)};
 }
 
 struct listed {
