@@ -4,13 +4,7 @@
 // Owns the archive state: whether one is present, its path, its directory and
 // where its data area starts. Start-up calls open_archive once with the
 // program's own path; the picture readers load through l_loadfile. Loads run
-// on one thread and never overlap.
-//
-// Layout, from the end of the file back (integers 32-bit little-endian): a
-// 16-byte trailer (N rows, D data bytes, the magic "korvite,"), the directory
-// of N 28-byte rows scrambled as one run of bytes, and the data area of D bytes.
-// A row: name (13 bytes, zero-terminated), method (0 stored, 1 LZSS), 2 unused
-// bytes, offset in the data area, unpacked size, stored size.
+// on one thread and never overlap. The layout on disk is data/archive_format.h.
 #pragma once
 #include <cstdint>
 

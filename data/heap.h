@@ -8,8 +8,9 @@
 #pragma once
 #include <cstdint>
 
-// The heap's state, written by h_init, h_alloc and h_deinit; read by the
-// start-up report of what is left. All null while there is no heap.
+// The heap's state, written by h_init, h_alloc and h_deinit. The program does
+// not read it; the tests and benchmarks do, to see where allocations land and
+// how much start-up leaves free. All null while there is no heap.
 extern uint8_t* h_base;
 extern uint8_t* h_next;  // first free byte
 extern uint8_t* h_end;   // one past the last usable byte

@@ -5,14 +5,11 @@
 
 #include "system/sys.h"
 
-static constexpr uint32_t window_size = 4096;
-static constexpr uint32_t window_mask = window_size - 1;
-static constexpr uint32_t max_length = 18;
-static constexpr uint32_t first_write = window_size - max_length;  // 4078
+static constexpr uint32_t window_mask = lzss_window_size - 1;
 
 // The ring of the most recent output. Its last 18 bytes are not reset between
 // decodes; a stream written for this format never reads them before writing.
-static uint8_t window[window_size];
+static uint8_t window[lzss_window_size];
 static uint32_t write_pos;  // where the next output byte goes in the window
 // The current flag byte in the low 8 bits; the high bits are a marker whose
 // last 1 reaches bit 8 after the eighth item, so a new flag byte is due when
@@ -25,8 +22,8 @@ static uint32_t output_pos;  // next byte of output to write
 static int32_t output_left;  // bytes still to produce
 
 static void start_decode(FILE* in, uint8_t* out, int32_t size, int32_t stored) {
-    memset(window, ' ', first_write);
-    write_pos = first_write;
+    memset(window, lzss_fill, lzss_first_write);
+    write_pos = lzss_first_write;
     flags = 0;
     input = in;
     input_left = stored;
@@ -67,8 +64,8 @@ static bool next_is_literal() {
 static bool copy_reference() {
     uint32_t b1 = read_byte();
     uint32_t b2 = read_byte();
-    uint32_t pos = b1 | (b2 & 0xF0) << 4;
-    uint32_t length = (b2 & 0x0F) + 3;
+    uint32_t pos = lzss_position(b1, b2);
+    uint32_t length = lzss_length(b2);
     for (uint32_t k = 0; k < length; ++k)
         if (emit(window[(pos + k) & window_mask])) return true;
     return false;

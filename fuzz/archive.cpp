@@ -36,8 +36,7 @@ void load_every_entry(void* context) {
 // whatever its data size says, while korvite calls one too large damaged.
 static bool has_rows(const uint8_t* data, size_t size) {
     if (size < archive_trailer_size) return false;
-    const uint8_t* n = data + size - archive_trailer_size;
-    return (n[0] | n[1] | n[2] | n[3]) != 0;
+    return get_u32(data + size - archive_trailer_size + trailer_row_count) != 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "data/little_endian.h"
 #include "data/lzss.h"
 #include "fuzz/harness.h"
 
@@ -25,8 +26,8 @@ void decode(void* context) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4) return 0;
-    int32_t unpacked = data[0] | data[1] << 8;
-    int32_t stored = data[2] | data[3] << 8;
+    int32_t unpacked = static_cast<int32_t>(get_u16(data));
+    int32_t stored = static_cast<int32_t>(get_u16(data + 2));
     FILE* file = fopen(fuzz_file(data + 4, size - 4, ".lzss"), "rb");
     if (!file) fuzz_fail("cannot open the input file");
     // Exactly the unpacked size, so that a write past it is caught.

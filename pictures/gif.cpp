@@ -6,12 +6,15 @@
 // them is read as if it had not (a local table's first byte is taken for the
 // code size, interlaced rows stay in the order of the passes).
 //
+// The data begin as if a clear code had just been read, whether or not they
+// begin with one: the first code is one pixel and makes no entry.
+//
 // Pixels go straight into the picture buffer. While the data are well formed,
 // every string a code stands for has been written out whole before, so it is
 // copied from there (decode_fast); the walk along the prefix table, one pixel
-// at a time through the stack, takes over for what that cannot serve: data
-// before the first clear code, codes beyond the next code, and strings that
-// would run past the end of the picture (decode_code).
+// at a time through the stack, takes over for what that cannot serve: codes
+// beyond the next code, and strings that would run past the end of the
+// picture (decode_code).
 #include "pictures/gif.h"
 
 #include <cstdlib>
@@ -19,6 +22,7 @@
 
 #include "data/archive.h"
 #include "data/heap.h"
+#include "data/little_endian.h"
 #include "pictures/picture.h"
 #include "system/sys.h"
 
@@ -109,7 +113,7 @@ static inline uint32_t getcode(code_reader& r) {
         // The steps below without their branches, while the sub-block holds
         // the two bytes a code may need: n bytes taken, the last of them
         // becoming the current byte.
-        uint32_t more = r.block_pos[0] | r.block_pos[1] << 8;
+        uint32_t more = get_u16(r.block_pos);
         uint32_t code = (r.byte >> (8 - r.bits_left)) | more << r.bits_left;
         uint32_t n = (r.width + 7 - r.bits_left) >> 3;
         if (n) r.byte = (more >> (8 * (n - 1))) & 0xFF;
@@ -335,13 +339,16 @@ static void decode_code(uint32_t c) {
     pop_stack(depth);
 }
 
-// The image data up to the end code. Until the first clear code, and after a
-// code decode_fast does not take, codes go through decode_code; a clear code
-// starts the table and decode_fast afresh.
+// The image data up to the end code. The start counts as a clear code, so the
+// first code begins a string whether or not clear codes come before it; after
+// a code decode_fast does not take, codes go through decode_code until a
+// clear code starts the table and decode_fast afresh.
 static void decode() {
-    bool copying = false;
-    uint32_t c = getcode(reader);
+    uint32_t c = clear_table();
+    if (c == end_code) return;
+    bool copying = start_string(c);
     for (;;) {
+        c = getcode(reader);
         if (copying) c = decode_fast(c);
         if (c == end_code) return;
         if (c == clear_code) {
@@ -352,7 +359,6 @@ static void decode() {
             copying = false;
             decode_code(c);
         }
-        c = getcode(reader);
     }
 }
 
@@ -384,11 +390,10 @@ static void read_colour_table(uint32_t n) {
 
 // The image descriptor up to the flags: separator, left and top unread.
 static void read_image_size() {
-    for (int i = 0; i < 5; ++i) getb();
-    uint32_t low = getb();
-    l_width = static_cast<int32_t>(low | getb() << 8);
-    low = getb();
-    l_height = static_cast<int32_t>(low | getb() << 8);
+    uint8_t descriptor[9];
+    for (uint8_t& b : descriptor) b = static_cast<uint8_t>(getb());
+    l_width = static_cast<int32_t>(get_u16(descriptor + 5));
+    l_height = static_cast<int32_t>(get_u16(descriptor + 7));
 }
 
 int32_t l_loadgif(const char* name, uint8_t** pixels, int32_t type, int32_t a) {

@@ -10,15 +10,12 @@
 
 #include "data/archive.h"
 #include "data/heap.h"
+#include "data/little_endian.h"
 #include "pictures/picture.h"
 #include "system/sys.h"
 
 static constexpr int32_t header_size = 10;
 static constexpr int32_t pixels_at = header_size + 768;
-
-static uint32_t read_u16(const uint8_t* p) {
-    return p[0] | p[1] << 8;
-}
 
 int32_t l_loadrix(const char* name, uint8_t** pixels, int32_t type, int32_t a) {
     if (type == 0) type = 2;
@@ -29,8 +26,8 @@ int32_t l_loadrix(const char* name, uint8_t** pixels, int32_t type, int32_t a) {
         free(file);
         s_panic("l_loadrix: %s is not a RIX file", name);
     }
-    l_width = static_cast<int32_t>(read_u16(file + 4));
-    l_height = static_cast<int32_t>(read_u16(file + 6));
+    l_width = static_cast<int32_t>(get_u16(file + 4));
+    l_height = static_cast<int32_t>(get_u16(file + 6));
     int64_t count = int64_t{l_width} * l_height;
     if (size != count + pixels_at) {
         free(file);

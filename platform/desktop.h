@@ -16,18 +16,22 @@ constexpr uint32_t MB_ICONINFORMATION = 0x40;
 // call returns at once.
 void os_messagebox(os_window* owner, const char* text, const char* caption, uint32_t style);
 
-// The screensaver's active state, 1 or 0, as this session of the desktop has it.
-// Setting it holds until it is set again or the session ends; the user's saved
-// settings are not touched.
+// The screensaver's active state, 1 or 0, as far as the backend can tell (the
+// SDL backend's is SDL's own switch, which is on when the program starts,
+// whatever the X server's saver does). Setting it holds until it is set again
+// or the session ends; the user's saved settings are not touched.
 int32_t os_getsaveractive();
 void os_setsaveractive(int32_t active);
 
 // A token for the running program, never null.
 void* os_instance();
 
-// The full path of the program's own file, zero-terminated, into buffer; false
-// (and buffer empty) when it cannot be had or does not fit.
-bool os_modulefilename(char* buffer, uint32_t size);
+// The full path of the program's own file. Returns its length in bytes, not
+// counting the terminating zero, whatever size is; when that is less than size
+// the path is in buffer whole and zero-terminated, otherwise the caller asks
+// again with a buffer of length + 1 bytes. 0 (and buffer empty, if size allows)
+// when the path cannot be had.
+uint32_t os_modulefilename(char* buffer, uint32_t size);
 
 // Ends the process through the standard library's exit routine: exit handlers run.
 [[noreturn]] void os_exit(int code);

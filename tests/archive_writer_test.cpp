@@ -16,12 +16,12 @@ TEST(ArchiveWriter, ScramblingXorsByteIWith51TimesI) {
     encode_row({"links.gif", method_lzss, 0x01020304, 0xA0B0C0D0, 0x11223344}, plain);
     uint8_t stored[archive_row_size];
     std::copy(plain, plain + archive_row_size, stored);
-    scramble(stored, archive_row_size);
+    archive_scramble(stored, archive_row_size);
     EXPECT_EQ(stored[0], plain[0]);
     EXPECT_EQ(stored[1], plain[1] ^ 51);
     for (size_t i = 0; i < archive_row_size; ++i)
         EXPECT_EQ(stored[i], plain[i] ^ static_cast<uint8_t>(51 * i)) << i;
-    scramble(stored, archive_row_size);
+    archive_scramble(stored, archive_row_size);
     EXPECT_TRUE(std::equal(plain, plain + archive_row_size, stored));
 }
 

@@ -21,8 +21,8 @@ inline uint32_t end_of(int s) {
 
 // Packs code values least significant bit first, each at the width the reader
 // reads it: s + 1 after a clear code and at the start, one more each time the
-// next entry to be made reaches 2^width, 12 at most. The code after a clear
-// code makes no entry; at the start, without a clear code, the first one does.
+// next entry to be made reaches 2^width, 12 at most. The start counts as a
+// clear code: the code after it makes no entry.
 class code_writer {
   public:
     explicit code_writer(int s) : s_(s) { restart(); }
@@ -62,7 +62,7 @@ class code_writer {
     }
     int s_;
     uint32_t width_ = 0, limit_ = 0, next_ = 0;
-    bool after_clear_ = false;
+    bool after_clear_ = true;
     uint64_t bits_ = 0;
     int count_ = 0;
     bytes out_;
@@ -80,9 +80,8 @@ struct lzw_options {
     uint32_t clear_at = 4096;
 };
 
-// LZW codes for pixels (each below 2^s), ending in the end code. Without a
-// leading clear code the reader's first entry is pixel 0 and the first pixel,
-// so the encoder starts with that entry too.
+// LZW codes for pixels (each below 2^s), ending in the end code; with or
+// without a clear code in front, the first code makes no entry.
 inline std::vector<uint32_t> lzw_encode(const bytes& pixels, int s, lzw_options o = {}) {
     const uint32_t clear = clear_of(s), first_free = clear + 2;
     std::vector<uint32_t> codes;
@@ -99,7 +98,6 @@ inline std::vector<uint32_t> lzw_encode(const bytes& pixels, int s, lzw_options 
         codes.push_back(clear + 1);
         return codes;
     }
-    if (!o.leading_clear) add(0, pixels[0]);
     uint32_t string = pixels[0];
     for (size_t i = 1; i < pixels.size(); ++i) {
         uint32_t key = string * clear + pixels[i];

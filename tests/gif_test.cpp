@@ -130,7 +130,8 @@ TEST_F(Gif, PicturesGiflibWritesDecodeToTheirIndicesAndPalette) {
 // The encoder of these tests, read by giflib: the streams it makes for what
 // giflib's encoder never writes are real GIF data.
 TEST_F(Gif, TheTestEncoderWritesWhatGiflibReads) {
-    const lzw_options options[] = {{true, 4096}, {true, 4095}, {true, 1000}, {true, 0}};
+    const lzw_options options[] = {
+        {true, 4096}, {true, 4095}, {true, 1000}, {true, 0}, {false, 4096}};
     for (const lzw_options& o : options) {
         for (int s : {2, 5, 8}) {
             SCOPED_TRACE(testing::Message() << "s " << s << " leading clear " << o.leading_clear
@@ -160,6 +161,23 @@ TEST_F(Gif, StreamsGiflibNeverWritesDecodeToTheirPixels) {
             bytes pixels = make_pixels(kind, 700, 400, 256, 7);
             loaded got = load(encoded_gif(700, 400, pixels, grey_table(256), 7, 8, c.o));
             EXPECT_TRUE(got.pixels == pixels) << int(kind);
+        }
+    }
+}
+
+// Data that do not begin with a clear code, as other encoders may write them:
+// the start counts as a clear code, so the first code makes no entry and every
+// later one means what giflib takes it to mean.
+TEST_F(Gif, DataWithoutALeadingClearCodeDecodeAsGiflibReadsThem) {
+    for (int s : {2, 5, 8}) {
+        for (content kind : {content::random, content::artwork, content::stripes}) {
+            SCOPED_TRACE(testing::Message() << "s " << s << " kind " << int(kind));
+            bytes pixels = make_pixels(kind, 321, 123, 1 << s, uint32_t(s) * 7);
+            bytes file = encoded_gif(321, 123, pixels, grey_table(1 << s), s - 1, s, {false, 4096});
+            giflib::picture oracle = giflib::read(file);
+            ASSERT_TRUE(oracle.ok);
+            ASSERT_TRUE(oracle.pixels == pixels);
+            EXPECT_TRUE(load(file).pixels == oracle.pixels);
         }
     }
 }
@@ -231,8 +249,8 @@ TEST_F(Gif, CodeStreamsDecodeAsTheirTablesSay) {
         {"an end code right after a clear code", {4, 1, 2, 4, 5, 1}, {1, 2, u, u, u, u}},
         {"an end code at once", {5, 1, 2}, {u, u, u, u, u, u}},
         {"a non-root code after a clear code is pixel 0", {4, 7, 4, 6, 1, 5}, {0, 0, 1, u, u, u}},
-        {"no leading clear code: the first entry has prefix 0", {2, 6, 5}, {2, 0, 2, u, u, u}},
-        {"no leading clear code, the next code first", {6, 5}, {0, 0, u, u, u, u}},
+        {"no leading clear code: the first code makes no entry", {2, 6, 5}, {2, 2, 2, u, u, u}},
+        {"no leading clear code, a non-root first is pixel 0", {6, 5}, {0, u, u, u, u, u}},
         {"a code beyond the next code is read as the next code", {4, 3, 7, 5}, {3, 3, 3, u, u, u}},
         {"pixels past the picture are dropped", {4, 1, 6, 7, 8, 9, 5}, {1, 1, 1, 1, 1, 1}},
     };
@@ -410,7 +428,8 @@ model_outcome model(int s, const std::vector<uint32_t>& codes, size_t size) {
     for (size_t i = 0; i < codes.size();) {
         uint32_t c = codes[i++];
         if (c == end) break;
-        if (c == clear) {
+        // The start counts as a clear code.
+        if (c == clear || i == 1) {
             width = s + 1, limit = 1u << width, next = first_free;
             while (c == clear) c = codes[i++];
             if (c == end) break;

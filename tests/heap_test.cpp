@@ -17,7 +17,20 @@ class Heap : public ::testing::Test {
         fake::reset();
         h_deinit();
     }
-    void TearDown() override { h_deinit(); }
+    void TearDown() override {
+        if (lent) h_base = h_next = h_end = nullptr;  // not the heap's to free
+        h_deinit();
+    }
+
+    // Makes [base, end) the heap, as h_init would with a block of its own, so
+    // that a test can choose where the block begins.
+    void lend_block(uint8_t* base, uint8_t* end) {
+        h_base = h_next = base;
+        h_end = end;
+        lent = true;
+    }
+
+    bool lent = false;
 };
 
 uintptr_t address(const void* p) {
@@ -45,6 +58,25 @@ TEST_F(Heap, AlignmentIsToTheAbsoluteAddressAndOnlySkipsWhatItMust) {
     EXPECT_EQ(address(second) % 512, 0u);
     EXPECT_EQ(address(second), address(first) + 512);
     EXPECT_GE(first, empty);
+}
+
+// Whatever the block's own alignment: blocks that begin 1, 3, 4, 100 and 511
+// bytes past a multiple of 512, so that aligning the offset from the block's
+// start instead of the address would show.
+TEST_F(Heap, AlignmentHoldsForABlockAtAnyAddress) {
+    alignas(512) static uint8_t memory[4096];
+    const struct {
+        size_t skew;  // where the block begins
+        size_t four;  // where one byte aligned to 4 lands first
+        size_t page;  // then where two bytes aligned to 512 land
+    } cases[] = {{1, 4, 512}, {3, 4, 512}, {4, 4, 512}, {100, 100, 512}, {511, 512, 1024}};
+    for (const auto& c : cases) {
+        lend_block(memory + c.skew, memory + sizeof memory);
+        EXPECT_EQ(h_alloc(1, 2), memory + c.four) << c.skew;
+        EXPECT_EQ(h_alloc(3, 9), memory + c.page) << c.skew;
+        EXPECT_EQ(h_alloc(1, 9), memory + c.page + 512) << c.skew;
+        EXPECT_EQ(h_next, memory + c.page + 513) << c.skew;
+    }
 }
 
 TEST_F(Heap, NothingFitsBeforeInitOrAfterDeinit) {

@@ -3,21 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <regex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "tests/child.h"
 #include "tests/gif_data.h"
 #include "tests/sample_data.h"
 #include "tests/scratch.h"
+#include "tools/korvite/archive_writer.h"
 #include "tools/korvite/picture_out.h"
 
 namespace {
@@ -47,24 +46,16 @@ outcome korvite(const scratch_dir& folder, const std::vector<std::string>& args)
         execv(KORVITE_TOOL, argv.data());
         _exit(127);
     }
-    int status = 0;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            ADD_FAILURE() << "korvite did not end within 60 s";
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    int status = wait_with_limit(pid, 60);
+    if (status == -1) ADD_FAILURE() << "korvite did not end within 60 s";
     auto slurp = [](const std::string& p) {
         std::ifstream in(p, std::ios::binary);
         std::string text((std::istreambuf_iterator<char>(in)), {});
         unlink(p.c_str());
         return text;
     };
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out_path), slurp(err_path)};
+    return {status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out_path),
+            slurp(err_path)};
 }
 
 struct listed {
@@ -155,6 +146,29 @@ TEST_F(Tool, AThirteenCharacterNameIsStoredAndFound) {
     EXPECT_EQ(rows[0].method, "stored");
     EXPECT_EQ(rows[1].method, "lzss");
     EXPECT_TRUE(korvite(dir, {"cat", "disk", "GREETINGS.GIF"}).out == text_of(text));
+}
+
+// A name that fills its field and the longest method text keep their rows in
+// line with the others: every column starts where it starts in every row.
+TEST_F(Tool, ListedColumnsLineUpWhateverTheNameOrMethod) {
+    bytes file = bytes_of("host");
+    file.resize(file.size() + 30);
+    append_directory(file,
+                     {{"greetings.gif", method_stored, 0, 10, 10},
+                      {"a", method_lzss, 10, 4000, 10},
+                      {"odd.bin", 255, 20, 10, 10}},
+                     30);
+    dir.write("disk", file);
+    outcome list = korvite(dir, {"list", "disk"});
+    ASSERT_EQ(list.status, 0) << list.err;
+    std::vector<std::string> lines;
+    std::istringstream in(list.out);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 3u) << list.out;
+    EXPECT_EQ(lines[0].find("stored"), lines[1].find("lzss")) << list.out;
+    EXPECT_EQ(lines[0].find("stored"), lines[2].find("method 255")) << list.out;
+    for (const std::string& line : lines) EXPECT_EQ(line.size(), lines[0].size()) << list.out;
+    EXPECT_EQ(lines[0].rfind("greetings.gif ", 0), 0u) << list.out;
 }
 
 TEST_F(Tool, CatFallsThroughToDiskAsThePlayerDoes) {

@@ -167,9 +167,12 @@ TEST_F(StartUp, MissingOrWrongSizedPicturesAreRefused) {
     without_seven[2 + 7].second.clear();
     const refusal_case cases[] = {
         {"missing", without_seven, "l_loadfile: 7\\.gif not found"},
-        {"narrow screen", pictures(84, 12, 640), "load_assets: 3\\.gif has the wrong size"},
-        {"narrow font", pictures(80, 12), "load_assets: numbers\\.gif has the wrong size"},
-        {"short font", pictures(84, 11), "load_assets: numbers\\.gif has the wrong size"},
+        {"narrow screen", pictures(84, 12, 640),
+         "load_assets: 3\\.gif has the wrong size \\(640 x 300, needs 660 x 300\\)"},
+        {"narrow font", pictures(80, 12),
+         "load_assets: numbers\\.gif has the wrong size \\(80 x 12, needs 84 x 12 or more rows\\)"},
+        {"short font", pictures(84, 11),
+         "load_assets: numbers\\.gif has the wrong size \\(84 x 11, needs 84 x 12 or more rows\\)"},
     };
     for (const refusal_case& c : cases) {
         scratch_dir fresh;
@@ -178,6 +181,27 @@ TEST_F(StartUp, MissingOrWrongSizedPicturesAreRefused) {
                     std::string("korvite system panic: ") + c.message)
             << c.what;
     }
+}
+
+// The disk tools check a disk by these same names and rules.
+TEST(PictureRules, NamesInLoadOrderAndTheSizeEachNeeds) {
+    EXPECT_STREQ(picture_name_of(0).text, "links.gif");
+    EXPECT_STREQ(picture_name_of(1).text, "numbers.gif");
+    for (int n = 0; n < screen_count; ++n)
+        EXPECT_STREQ(picture_name_of(2 + n).text, screen_names[n]) << n;
+    struct size_case {
+        const char* name;
+        int32_t width, height;
+        bool right;
+    } cases[] = {
+        {"links.gif", 660, 300, true},     {"1.gif", 660, 301, false},
+        {"numbers.gif", 84, 12, true},     {"numbers.gif", 84, 40, true},
+        {"numbers.gif", 84, 11, false},    {"numbers.gif", 660, 300, false},
+        {"greetings.gif", 660, 300, true},
+    };
+    for (const size_case& c : cases)
+        EXPECT_EQ(has_size(size_needed(c.name), c.width, c.height), c.right)
+            << c.name << " " << c.width << " x " << c.height;
 }
 
 }  // namespace

@@ -31,19 +31,19 @@ void* os_instance() {
     return &token;
 }
 
-bool os_modulefilename(char* buffer, uint32_t size) {
+uint32_t os_modulefilename(char* buffer, uint32_t size) {
     fake::log("modulefilename");
     std::string path;
     {
         std::lock_guard lock(fake::state().mutex);
         path = fake::state().modulefilename;
     }
-    if (fake::failing("modulefilename") || path.size() + 1 > size) {
+    if (fake::failing("modulefilename") || path.empty()) {
         if (size) buffer[0] = '\0';
-        return false;
+        return 0;
     }
-    memcpy(buffer, path.c_str(), path.size() + 1);
-    return true;
+    if (path.size() < size) memcpy(buffer, path.c_str(), path.size() + 1);
+    return static_cast<uint32_t>(path.size());
 }
 
 void os_exit(int code) {

@@ -4,20 +4,21 @@
 //
 // Used by the korvite tool and by tests that need archives of any shape,
 // damaged ones included. Plain data in, bytes out: nothing here touches files.
+// The layout itself is data/archive_format.h, which the engine reads by.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-inline constexpr size_t archive_trailer_size = 16;
-inline constexpr size_t archive_row_size = 28;
-inline constexpr size_t archive_name_max = 12;  // characters, before the terminating zero
+#include "data/archive_format.h"
+
+// characters, before the terminating zero
+inline constexpr size_t archive_name_max = archive_name_field - 1;
 // A name may also fill its 13-byte field when its entry is stored as is: the
 // row's method byte that follows, 0, then ends the name for every reader.
-inline constexpr size_t archive_name_full = 13;
-inline constexpr uint8_t method_stored = 0;
-inline constexpr uint8_t method_lzss = 1;
+inline constexpr size_t archive_name_full = archive_name_field;
+static_assert(method_stored == 0, "a stored row's method byte ends a full-length name");
 
 // One directory row as it reads unscrambled. A name of 13 characters fills its
 // field with no terminator (only tests write one); longer names are cut.
@@ -28,9 +29,6 @@ struct archive_row {
     uint32_t unpacked = 0;  // the length the entry loads as, for method 1
     uint32_t stored = 0;    // bytes the entry occupies in the data area
 };
-
-// XORs byte i with 51 * i (mod 256); its own inverse.
-void scramble(uint8_t* bytes, size_t count);
 
 // The 28 bytes of a row, unscrambled.
 void encode_row(const archive_row& row, uint8_t* out);
@@ -56,18 +54,14 @@ packed_entry pack_entry(const std::string& name, const std::vector<uint8_t>& con
 // appended, when the data area would not fit its 32-bit size.
 bool append_archive(std::vector<uint8_t>& out, std::vector<packed_entry>& entries);
 
-// What the end of a file holds.
-struct archive_found {
-    enum { none, present, damaged } state = none;
-    size_t start = 0;  // where the archive and its data area begin: the host's length
-    uint32_t data_size = 0;
+// What the end of a file holds: its trailer, and the rows when it is present.
+struct archive_found : archive_trailer {
     std::vector<archive_row> rows;  // unscrambled; empty for a trailer of no rows
 };
 
-// none without the magic; damaged when the magic is there but the directory
-// or the data area would lie outside the file; present otherwise, rows and
-// all, even when there are none (the engine takes such a file for one without
-// an archive, yet the trailer and its data area are still there to replace).
+// The trailer's state, rows and all when present, even when there are none
+// (the engine takes such a file for one without an archive, yet the trailer
+// and its data area are still there to replace).
 archive_found find_archive(const uint8_t* file, size_t size);
 
 // "stored" or "lzss" (or "method N" for what the engine refuses).

@@ -10,8 +10,10 @@
 void print_row(const archive_row& row) {
     // A stored entry loads as its stored bytes, whatever its unpacked field says.
     uint32_t loads_as = row.method == method_stored ? row.stored : row.unpacked;
-    printf("%-12s  %-8s  %10u  %10u\n", row.name.c_str(), method_name(row.method).c_str(),
-           row.stored, loads_as);
+    // Columns as wide as their longest text: a name that fills its field, and
+    // "method 255", so that every row lines up.
+    printf("%-*s  %-10s  %10u  %10u\n", static_cast<int>(archive_name_full), row.name.c_str(),
+           method_name(row.method).c_str(), row.stored, loads_as);
 }
 
 int list_command(int argc, char** argv) {

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "data/little_endian.h"
+
 // l_loadpic's own rule: the text after the last ".", the whole name without one.
 static bool jpeg_name(const char* name) {
     const char* dot = strrchr(name, '.');
@@ -49,7 +51,7 @@ static void colour_of(const uint8_t* pixels, size_t i, pixel_form form, const ui
         memcpy(rgb, palette + 3 * pixels[i], 3);
         break;
     case pixel_form::rgb565: {
-        uint32_t v = pixels[2 * i] | pixels[2 * i + 1] << 8;
+        uint32_t v = get_u16(pixels + 2 * i);
         uint32_t r = v >> 11, g = (v >> 5) & 63, b = v & 31;
         rgb[0] = static_cast<uint8_t>(r << 3 | r >> 2);
         rgb[1] = static_cast<uint8_t>(g << 2 | g >> 4);
