@@ -1,0 +1,70 @@
+// tests/korvite_run.h -- the korvite tool (and other programs the tests need,
+// such as ImageMagick) run as users run them: a separate process in a scratch
+// folder, its status and its output.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/scratch.h"
+
+struct outcome {
+    int status;  // exit status, or -1 when the process was killed
+    std::string out, err;
+};
+
+// Runs program with args in folder, stdout and stderr captured in files
+// beside it that the caller never sees; a run that does not end in 60 s is
+// killed.
+inline outcome run_program(const char* program, const scratch_dir& folder,
+                           const std::vector<std::string>& args) {
+    std::string out_path = folder.path("../" + folder.root.filename().string() + ".out");
+    std::string err_path = folder.path("../" + folder.root.filename().string() + ".err");
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(folder.root.c_str()) != 0) _exit(126);
+        int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(out, 1);
+        dup2(err, 2);
+        std::vector<char*> argv{const_cast<char*>(program)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(program, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            ADD_FAILURE() << program << " did not end within 60 s";
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    auto slurp = [](const std::string& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        unlink(p.c_str());
+        return text;
+    };
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out_path), slurp(err_path)};
+}
+
+#ifdef KORVITE_TOOL
+inline outcome korvite(const scratch_dir& folder, const std::vector<std::string>& args) {
+    return run_program(KORVITE_TOOL, folder, args);
+}
+#endif
