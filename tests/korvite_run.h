@@ -60,7 +60,13 @@ inline outcome run_program(const char* program, const scratch_dir& folder,
         unlink(p.c_str());
         return text;
     };
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out_path), slurp(err_path)};
+    outcome o{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out_path), slurp(err_path)};
+    // A sanitizer's report may end the program with status 1, the status of
+    // an ordinary error: look for the report itself.
+    if (o.err.find("Sanitizer") != std::string::npos ||
+        o.err.find("runtime error:") != std::string::npos)
+        ADD_FAILURE() << program << " met a sanitizer:\n" << o.err;
+    return o;
 }
 
 #ifdef KORVITE_TOOL

@@ -71,8 +71,9 @@ bytes png_write(const png_spec& s) {
     png_set_IHDR(png, info, s.width, s.height, s.depth, s.colour_type,
                  s.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    std::vector<png_color> entries(s.palette.size() / 3);
-    memcpy(entries.data(), s.palette.data(), s.palette.size());
+    std::vector<png_color> entries;
+    for (size_t i = 0; i + 3 <= s.palette.size(); i += 3)
+        entries.push_back({s.palette[i], s.palette[i + 1], s.palette[i + 2]});
     if (!entries.empty()) png_set_PLTE(png, info, entries.data(), int(entries.size()));
     if (!s.alpha.empty()) png_set_tRNS(png, info, s.alpha.data(), int(s.alpha.size()), nullptr);
     png_set_rows(png, info, pointers.data());
