@@ -248,15 +248,17 @@ TEST_F(Fit, DitheringBringsAreasNearer) {
 }
 
 TEST_F(Fit, SizeIsCheckedOrScaled) {
-    // Three bands of palette colours, each 660 wide and 300 high.
+    // Three bands of palette colours, each 660 wide and 300 high, and a flat
+    // colour of 330 x 150.
     const uint8_t bands[3] = {37, 140, 201};
     png_spec wide{1980, 300, 3, 8, {}, screen.palette};
     for (int y = 0; y < 300; ++y)
         for (int x = 0; x < 1980; ++x) wide.samples.push_back(bands[x / 660]);
     dir.write("wide.png", png_write(wide));
+    const bytes flat_colour = {200, 100, 50};
     png_spec small{330, 150, 2, 8};
     for (int i = 0; i < 330 * 150; ++i)
-        small.samples.insert(small.samples.end(), {200, 100, uint16_t(i % 3 * 50)});
+        small.samples.insert(small.samples.end(), flat_colour.begin(), flat_colour.end());
     dir.write("small.png", png_write(small));
 
     outcome refused = korvite(dir, {"fit", "wide.png", "out.gif", "--palette", disk});
@@ -266,21 +268,29 @@ TEST_F(Fit, SizeIsCheckedOrScaled) {
         << refused.err;
     EXPECT_FALSE(std::filesystem::exists(dir.path("out.gif")));
 
-    outcome shrunk =
-        korvite(dir, {"fit", "wide.png", "out.gif", "--palette", disk, "--size", "660x300"});
+    // Shrunk in its own colours: inside each band its colour stays to the
+    // last bit; rows are alike, the height kept as it was.
+    outcome shrunk = korvite(dir, {"fit", "wide.png", "out.gif", "--size", "660x300"});
     ASSERT_EQ(shrunk.status, 0) << shrunk.err;
     EXPECT_NE(shrunk.out.find("scaled from 1980 x 300"), std::string::npos) << shrunk.out;
     loaded l = engine_load(dir, "out.gif");
     ASSERT_EQ(l.pixels.size(), 660u * 300);
-    // Inside each band its colour stays; rows are alike, the height kept as it was.
+    bytes shown = rgb_through(l.pixels, l.palette);
     for (int y = 0; y < 300; ++y)
         for (int x : {10, 100, 200, 230, 300, 430, 450, 550, 650})
-            EXPECT_EQ(l.pixels[size_t(y) * 660 + x], bands[x / 220]) << x << "," << y;
+            EXPECT_TRUE(
+                bytes(&shown[3 * (size_t(y) * 660 + x)], &shown[3 * (size_t(y) * 660 + x) + 3]) ==
+                bytes(&screen.palette[3 * bands[x / 220]], &screen.palette[3 * bands[x / 220] + 3]))
+                << x << "," << y;
 
+    // Grown, a flat colour stays that colour exactly.
     outcome grown = korvite(dir, {"fit", "small.png", "big.gif", "--size", "660x300"});
     ASSERT_EQ(grown.status, 0) << grown.err;
     EXPECT_NE(grown.out.find("scaled from 330 x 150"), std::string::npos) << grown.out;
-    EXPECT_EQ(engine_load(dir, "big.gif").width, 660);
+    loaded big = engine_load(dir, "big.gif");
+    EXPECT_EQ(big.width, 660);
+    EXPECT_TRUE(rgb_through(big.pixels, big.palette) ==
+                rgb_through(bytes(660 * 300, 0), flat_colour));
 
     outcome font =
         korvite(dir, {"fit", "small.png", "font.gif", "--size", "84x12", "--palette", disk});

@@ -4,8 +4,8 @@
 // palette entries laid over black by their tRNS alpha), the others become
 // 8-bit red, green and blue (16-bit samples scaled, grey spread to three
 // channels, alpha laid over black). Interlaced files are put together whole.
-// Gamma and colour profile chunks are not applied: editors save screens in
-// sRGB, which is what the player shows.
+// Gamma, colour profile and every other ancillary chunk but tRNS are passed
+// over: editors save screens in sRGB, which is what the player shows.
 #include <png.h>
 
 #include <algorithm>
@@ -121,6 +121,10 @@ bool read_png(const std::vector<uint8_t>& file, source_picture* out, std::string
     bool ok = false;
     if (info) {
         png_set_read_fn(png, &source, read_bytes);
+        // Only IHDR, PLTE, tRNS, IDAT and IEND count; every other chunk is
+        // passed over unread. libpng would take the memory a text chunk
+        // claims to need before finding that the file holds no such thing.
+        png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
         ok = read_all(png, info, out, error);
         if (!ok && error->empty()) *error = source.error;
     }
