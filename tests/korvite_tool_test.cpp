@@ -2,9 +2,7 @@
 // scratch folder and looks at its status, its output and the files it left.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <regex>
@@ -12,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/child.h"
 #include "tests/gif_data.h"
+#include "tests/korvite_run.h"
 #include "tests/sample_data.h"
 #include "tests/scratch.h"
 #include "tools/korvite/archive_writer.h"
@@ -22,41 +20,6 @@
 namespace {
 
 using bytes = std::vector<uint8_t>;
-
-struct outcome {
-    int status;  // exit status, or -1 when the process was killed
-    std::string out, err;
-};
-
-// Runs korvite with args in folder, stdout and stderr captured in files there
-// that the caller never sees; a run that does not end in 60 s is killed.
-outcome korvite(const scratch_dir& folder, const std::vector<std::string>& args) {
-    std::string out_path = folder.path("../" + folder.root.filename().string() + ".out");
-    std::string err_path = folder.path("../" + folder.root.filename().string() + ".err");
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(folder.root.c_str()) != 0) _exit(126);
-        int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(out, 1);
-        dup2(err, 2);
-        std::vector<char*> argv{const_cast<char*>(KORVITE_TOOL)};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(KORVITE_TOOL, argv.data());
-        _exit(127);
-    }
-    int status = wait_with_limit(pid, 60);
-    if (status == -1) ADD_FAILURE() << "korvite did not end within 60 s";
-    auto slurp = [](const std::string& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::string text((std::istreambuf_iterator<char>(in)), {});
-        unlink(p.c_str());
-        return text;
-    };
-    return {status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out_path),
-            slurp(err_path)};
-}
 
 struct listed {
     std::string name, method;
@@ -276,7 +239,7 @@ TEST_F(Tool, UsageOnRequestAndOnMistakes) {
     EXPECT_NE(help.out.find("korvite list FILE"), std::string::npos);
     EXPECT_NE(help.out.find("korvite cat FILE NAME"), std::string::npos);
     EXPECT_NE(
-        help.out.find("korvite decode FILE [--type N] [--raw OUT] [--palette OUT] [--ppm OUT] "
+        help.out.find("korvite decode FILE [--type N] [--raw OUT] [--palette OUT] [--image OUT] "
                       "[--from DISK]"),
         std::string::npos);
     const std::vector<std::string> mistakes[] = {{},

@@ -1,6 +1,6 @@
 // tools/korvite/decode.cpp -- korvite decode: a picture loaded exactly as the
 // player loads it, its size and result code, and its pixels, palette and a
-// viewable image written out on request.
+// viewable image (PNG or PPM) written out on request.
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -27,7 +27,7 @@ struct decode_options {
     int32_t type = 0;
     const char* raw = nullptr;
     const char* palette = nullptr;
-    const char* ppm = nullptr;
+    const char* image = nullptr;  // --image, or --ppm as it was first called
     const char* from = nullptr;
 };
 
@@ -56,7 +56,7 @@ decode_options parse_options(int argc, char** argv) {
             }
             if (strcmp(arg, "--raw") == 0) value = &o.raw;
             if (strcmp(arg, "--palette") == 0) value = &o.palette;
-            if (strcmp(arg, "--ppm") == 0) value = &o.ppm;
+            if (strcmp(arg, "--image") == 0 || strcmp(arg, "--ppm") == 0) value = &o.image;
             if (strcmp(arg, "--from") == 0) value = &o.from;
             bool type = strcmp(arg, "--type") == 0;
             if (!value && !type) {
@@ -92,14 +92,16 @@ int decode_command(int argc, char** argv) {
     if (!form_of(o.file, result, &form)) die("%s: unexpected result %d", o.file, result);
     size_t size = size_t(l_width) * size_t(l_height) * size_t(bytes_per_pixel(form));
 
-    std::vector<uint8_t> ppm;
+    std::vector<uint8_t> image;
     std::vector<output_file> outputs;
     mode_t mode = new_file_mode();
     if (o.raw) outputs.push_back({o.raw, pixels, size, mode});
     if (o.palette) outputs.push_back({o.palette, l_palette, sizeof l_palette, mode});
-    if (o.ppm) {
-        ppm = ppm_image(pixels, l_width, l_height, form, l_palette);
-        outputs.push_back({o.ppm, ppm.data(), ppm.size(), mode});
+    if (o.image) {
+        std::string error;
+        if (!image_file(o.image, pixels, l_width, l_height, form, l_palette, &image, &error))
+            die("cannot write %s: %s", o.image, error.c_str());
+        outputs.push_back({o.image, image.data(), image.size(), mode});
     }
     write_files_atomically(outputs);
     printf("%d %d %d\n", l_width, l_height, result);

@@ -1,40 +1,106 @@
 // tools/korvite/main.cpp -- korvite, the disk builder and inspector: the
-// command table and the dispatch on its first argument.
+// command table, the help drawn from it, and the dispatch on the first
+// argument.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "tools/korvite/picture_in.h"
 #include "tools/korvite/tool.h"
 
-static const command commands[] = {
+namespace {
+
+// One row a command: adding a command is adding its row.
+const command commands[] = {
     {"pack", "[--store] [--onto EXE] OUT FILE...",
      "write an archive of the FILEs to OUT; with --onto, OUT is EXE with it appended",
+     "Each entry is named by its FILE's base name: 12 characters at most, or 13 for\n"
+     "an entry that is then stored as is; two names may not differ only in letter\n"
+     "case. Entries are compressed with LZSS unless --store is given or it would not\n"
+     "make them smaller. An archive EXE already ends in is replaced, not stacked, and\n"
+     "OUT keeps EXE's permission bits. One row is printed for each entry.\n",
      pack_command},
-    {"list", "FILE", "show the entries of the archive at the end of FILE", list_command},
-    {"cat", "FILE NAME", "write entry NAME to stdout, loaded as the player loads it", cat_command},
-    {"decode", "FILE [--type N] [--raw OUT] [--palette OUT] [--ppm OUT] [--from DISK]",
+    {"list", "FILE", "show the entries of the archive at the end of FILE",
+     "One row per entry: name, method (stored or lzss), the bytes it takes in the\n"
+     "archive and the length it loads as. A FILE without an archive is an error.\n",
+     list_command},
+    {"cat", "FILE NAME", "write entry NAME to stdout, loaded as the player loads it",
+     "A NAME the archive does not hold is read from a file of that name in the\n"
+     "current folder, as the player does.\n",
+     cat_command},
+    {"decode", "FILE [--type N] [--raw OUT] [--palette OUT] [--image OUT] [--from DISK]",
      "load picture FILE as the player does, print WIDTH HEIGHT RESULT, write what is asked for",
+     "--type N asks the reader for an output form: 0 its default, 1 grey levels,\n"
+     "2 palette indices, 3 16-bit 5-6-5, 4 32-bit (3 and 4 for JPEG only). RESULT\n"
+     "is the reader's code: 1 grey, 2 palette indices, but for JPEG 2 16-bit and\n"
+     "3 32-bit. --raw writes the pixels as the reader left them, --palette the 768\n"
+     "bytes of the palette, --image a viewable image: a PNG when OUT ends in .png,\n"
+     "a PPM otherwise (--ppm is the same option). --from DISK loads FILE from the\n"
+     "archive at the end of DISK.\n",
      decode_command},
+    {"fit", "PICTURE OUT.gif [--palette DISK_OR_GIF] [--size WxH] [--dither]",
+     "turn a PNG, GIF or JPEG from any editor into a GIF the player reads as it is",
+     "OUT is a plain GIF of the kind the player's reader takes. With --palette its\n"
+     "pixels are indices into the palette that rules a disk's screens: that of\n"
+     "greetings.gif in the archive at the end of DISK, or that of a GIF; each colour\n"
+     "becomes the palette's nearest in OKLab, a measure of how different colours\n"
+     "look, and fit reports how far the colours moved. --dither spreads what each\n"
+     "pixel misses over its neighbours (Floyd-Steinberg error diffusion), for\n"
+     "gradients and photographs. Without --palette the picture keeps its own\n"
+     "colours; it may have at most 256. The picture must be 660 x 300, a screen's\n"
+     "size, or the size --size gives; with --size a picture of another size is\n"
+     "scaled to it. Transparent parts become black, and of an animated GIF only\n"
+     "the first image is taken.\n",
+     fit_command},
 };
 
-static void print_usage(FILE* to) {
+const command* find_command(const char* name) {
+    for (const command& c : commands)
+        if (strcmp(c.name, name) == 0) return &c;
+    return nullptr;
+}
+
+void print_usage(FILE* to) {
     fputs("usage:\n", to);
     for (const command& c : commands)
         fprintf(to, "  korvite %s %s\n      %s\n", c.name, c.usage, c.summary);
-    fputs("  korvite --help\n      show this text\n", to);
-    fputs("\npack compresses each entry with LZSS unless --store is given or it would not\n"
-          "get smaller; entries are named by the FILEs' base names (12 characters at most,\n"
-          "or 13 for an entry that is then stored as is).\n"
-          "\ndecode asks the reader for type N: 0 its default, 1 grey levels, 2 palette\n"
-          "indices, 3 16-bit 5-6-5, 4 32-bit (3 and 4 for JPEG only). --raw writes the\n"
-          "pixels as the reader left them, --palette the 768 bytes of the palette, --ppm a\n"
-          "viewable image; --from DISK loads FILE from the archive at the end of DISK.\n",
+    fputs("  korvite help VERB, korvite VERB --help\n      show what VERB does in full\n"
+          "  korvite --help, korvite --version\n      show this text, or the version\n",
           to);
 }
 
+void print_help(const command& c) {
+    printf("usage: korvite %s %s\n    %s\n\n%s", c.name, c.usage, c.summary, c.details);
+}
+
+void print_version() {
+    printf("korvite %s\npictures read and written through %s\n", KORVITE_VERSION,
+           picture_libraries().c_str());
+}
+
+bool help_word(const char* arg) {
+    return strcmp(arg, "--help") == 0 || strcmp(arg, "-h") == 0;
+}
+
+// A command's own --help, before any "--" that ends its options.
+bool asks_help(int argc, char** argv) {
+    for (int i = 0; i < argc && strcmp(argv[i], "--") != 0; ++i)
+        if (help_word(argv[i])) return true;
+    return false;
+}
+
+int unknown(const char* name) {
+    fprintf(stderr, "korvite: unknown command %s\n", name);
+    print_usage(stderr);
+    return 1;
+}
+
+}  // namespace
+
 void usage_error(const char* name) {
-    for (const command& c : commands)
-        if (strcmp(c.name, name) == 0) fprintf(stderr, "usage: korvite %s %s\n", c.name, c.usage);
+    if (const command* c = find_command(name))
+        fprintf(stderr, "usage: korvite %s %s\n(korvite help %s tells more)\n", c->name, c->usage,
+                c->name);
     exit(1);
 }
 
@@ -43,19 +109,30 @@ int main(int argc, char** argv) {
         print_usage(stderr);
         return 1;
     }
-    if (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0) {
+    if (help_word(argv[1]) || (strcmp(argv[1], "help") == 0 && argc == 2)) {
         print_usage(stdout);
         return 0;
     }
-    for (const command& c : commands) {
-        if (strcmp(argv[1], c.name) != 0) continue;
-        if (argc > 2 && strcmp(argv[2], "--help") == 0) {
-            printf("usage: korvite %s %s\n    %s\n", c.name, c.usage, c.summary);
-            return 0;
-        }
-        return c.run(argc - 2, argv + 2);
+    if (strcmp(argv[1], "--version") == 0) {
+        print_version();
+        return 0;
     }
-    fprintf(stderr, "korvite: unknown command %s\n", argv[1]);
-    print_usage(stderr);
-    return 1;
+    if (strcmp(argv[1], "help") == 0) {
+        if (argc > 3) {
+            fputs("korvite: help takes one command's name\n", stderr);
+            print_usage(stderr);
+            return 1;
+        }
+        const command* c = find_command(argv[2]);
+        if (!c) return unknown(argv[2]);
+        print_help(*c);
+        return 0;
+    }
+    const command* c = find_command(argv[1]);
+    if (!c) return unknown(argv[1]);
+    if (asks_help(argc - 2, argv + 2)) {
+        print_help(*c);
+        return 0;
+    }
+    return c->run(argc - 2, argv + 2);
 }

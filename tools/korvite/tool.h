@@ -2,7 +2,8 @@
 // fatal error of a command, and whole-file reads and atomic writes.
 //
 // Each command is one function over its own arguments (after the command's
-// name), listed once in commands[] with its usage line; main dispatches on it.
+// name), listed once in main's table with its usage and help; main dispatches
+// on it and answers --help, help VERB and --version for all of them.
 #pragma once
 #include <sys/types.h>
 
@@ -16,6 +17,7 @@ struct command {
     const char* name;
     const char* usage;    // the arguments, as the usage text shows them
     const char* summary;  // one line on what it does
+    const char* details;  // what its --help adds: paragraphs of lines within 80 columns
     int (*run)(int argc, char** argv);
 };
 
@@ -23,6 +25,7 @@ int pack_command(int argc, char** argv);
 int list_command(int argc, char** argv);
 int cat_command(int argc, char** argv);
 int decode_command(int argc, char** argv);
+int fit_command(int argc, char** argv);
 
 // The command's usage line on stderr, then exit status 1.
 [[noreturn]] void usage_error(const char* name);
