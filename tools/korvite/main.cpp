@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "tools/korvite/make.h"
 #include "tools/korvite/tool.h"
 
 static const command commands[] = {
@@ -15,6 +16,7 @@ static const command commands[] = {
     {"decode", "FILE [--type N] [--raw OUT] [--palette OUT] [--ppm OUT] [--from DISK]",
      "load picture FILE as the player does, print WIDTH HEIGHT RESULT, write what is asked for",
      decode_command},
+    {"make", make_usage, make_summary, make_command},
 };
 
 static void print_usage(FILE* to) {
@@ -30,6 +32,7 @@ static void print_usage(FILE* to) {
           "pixels as the reader left them, --palette the 768 bytes of the palette, --ppm a\n"
           "viewable image; --from DISK loads FILE from the archive at the end of DISK.\n",
           to);
+    fputs(make_help, to);
 }
 
 void usage_error(const char* name) {
