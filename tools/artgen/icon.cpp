@@ -20,6 +20,8 @@ rgb icon_scene(float u, float v) {
         float line =
             std::max(clamp01(1 - across / 0.08f), clamp01(1 - along / (0.06f + depth * 0.1f)));
         rgb ground = mix(ramp_colour(ramp::violet, 0.16f), ramp_colour(ramp::indigo, 0.05f), depth);
+        // Near the horizon the rows crowd into a haze.
+        line *= 0.35f + 0.65f * smoothstep(0, 0.15f, depth);
         return mix(ground, ramp_colour(ramp::magenta, 0.72f), line * (1 - 0.4f * depth));
     }
     rgb sky = gradient({ramp_colour(ramp::indigo, 0.08f), ramp_colour(ramp::violet, 0.3f),
