@@ -25,8 +25,10 @@ constexpr const char* files[] = {
 };
 constexpr int face_count = sizeof files / sizeof files[0];
 
-FT_Library library = nullptr;
-FT_Face faces[face_count] = {};
+// Each thread that draws opens the faces for itself: FreeType's objects are
+// not shared between threads.
+thread_local FT_Library library = nullptr;
+thread_local FT_Face faces[face_count] = {};
 
 FT_Face sized(face f, float size) {
     FT_Face ft = faces[static_cast<int>(f)];

@@ -1,8 +1,9 @@
 // tools/artgen/text.h -- typography: DejaVu faces through FreeType, measured
 // and drawn anti-aliased onto a canvas.
 //
-// Owns the FreeType library and the open faces. draw_disk calls text_init
-// once with the font folder before anything is drawn and text_done at the end.
+// Owns the FreeType library and the open faces, one set per thread. Each
+// thread of draw_disk calls text_init with the font folder before it draws
+// and text_done at its end.
 // Text is UTF-8; glyphs are placed at fractional pen positions, with the
 // faces' kerning, and hinted lightly (vertically only). A character the
 // style's face lacks is drawn from DejaVu Sans (Bold for the bold faces); one
