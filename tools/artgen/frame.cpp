@@ -27,7 +27,7 @@ std::string list_label(int code, const std::vector<tune_info>& tunes) {
 }
 
 std::string list_sign(int code) {
-    char text[8];
+    char text[16];
     switch (code) {
     case 1:
         return "\u25C6";  // diamond
