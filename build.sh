@@ -5,6 +5,8 @@
 #   ./build.sh run       build into build/ and start the disk from build/
 #   ./build.sh test      build and run every test: plain, under ASan+UBSan,
 #                        and the threaded tests under TSan
+#   ./build.sh package   build into build/ and make the .tar.gz and the .deb
+#                        of the disk there (cpack)
 #   ./build.sh packages  print the Debian packages the build needs
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -13,8 +15,8 @@ packages=(
     g++ make cmake ninja-build pkg-config
     libsdl2-dev libopenmpt-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    libgif-dev libjpeg62-turbo-dev libpng-dev zlib1g-dev libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
-    imagemagick
+    libgif-dev libjpeg62-turbo-dev libpng-dev zlib1g-dev libfreetype-dev
+    fonts-dejavu-core fonts-dejavu-extra imagemagick dpkg-dev
     clang-14 libclang-rt-14-dev
     xvfb xauth xdotool openbox x11-apps x11-utils
 )
@@ -59,11 +61,17 @@ test)
     build tsan
     run_tests build-tsan -L threads
     ;;
+package)
+    install_missing
+    build default
+    cd build
+    cpack
+    ;;
 packages)
     echo "${packages[@]}"
     ;;
 *)
-    echo "usage: ./build.sh run [switches] | test | packages" >&2
+    echo "usage: ./build.sh run [switches] | test | package | packages" >&2
     exit 2
     ;;
 esac

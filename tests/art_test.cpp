@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/title.h"
 #include "data/archive.h"
 #include "data/heap.h"
 #include "pictures/gif.h"
@@ -237,13 +238,20 @@ TEST_F(art_reader, our_reader_decodes_every_picture_as_giflib_does) {
     }
 }
 
+// The build made the default disk with korvite make; making it again gives
+// the same pictures, and the same disk.
 TEST(art, drawing_again_gives_the_same_bytes) {
     scratch_dir dir;
-    std::string command = std::string(KORVITE_ARTGEN) + " " + dir.root.string() + " " +
-                          KORVITE_TUNES_DIR + " " + KORVITE_FONT_DIR;
+    std::filesystem::create_directory(dir.path("assets"));
+    std::string command = std::string(KORVITE_TOOL) + " make --modules " + KORVITE_TUNES_DIR +
+                          " --title '" + title_line + "' --fonts " + KORVITE_FONT_DIR +
+                          " --pictures " + dir.path("assets") + " " + dir.path("musicdisk") +
+                          " >/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     for (const std::string& name : all_files())
-        EXPECT_TRUE(read_file(dir.path(name)) == art().files.at(name)) << name;
+        EXPECT_TRUE(read_file(dir.path("assets/" + name)) == art().files.at(name)) << name;
+    EXPECT_TRUE(read_file(dir.path("musicdisk")) ==
+                read_file(std::string(KORVITE_BUILD_DIR) + "/musicdisk"));
 }
 
 // The quantiser: a palette colour stays that entry on every pixel, however

@@ -1,5 +1,6 @@
 // The generated tunes and test fixtures, read back and rendered by libopenmpt,
 // and the module writer's structure as libopenmpt reads it.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <libopenmpt/libopenmpt.h>
 
@@ -125,6 +126,9 @@ TEST_P(Tune, IsTheGeneratorsModuleAndLoadsWithItsTitleOrdersAndLength) {
     EXPECT_EQ(m.meta("warnings"), "");
     EXPECT_EQ(m.meta("title"), model.title);
     EXPECT_FALSE(model.title.empty());
+    // The liner notes travel in the song message: a line, the style, the credit.
+    EXPECT_EQ(m.meta("message_raw"), model.message);
+    EXPECT_THAT(model.message, ::testing::MatchesRegex("[^\n]+\nStyle: [a-z ]+\n[^\n]+\n"));
     EXPECT_EQ(openmpt_module_get_num_orders(m.mod), static_cast<int>(model.orders.size()));
     double seconds = openmpt_module_get_duration_seconds(m.mod);
     EXPECT_NEAR(seconds, module_seconds(model), 0.01 * seconds);
@@ -339,6 +343,27 @@ TEST(Writer, HeaderNamesOrdersAndEveryCellReadBackThroughLibopenmpt) {
                 else
                     EXPECT_EQ(kind + std::to_string(value), "d" + std::to_string(c.volume - 95));
             }
+}
+
+// Texts are written in code page 437: every byte from 0x80 up, as libopenmpt
+// reads it back into UTF-8, is the character the writer turns back into it.
+TEST(Writer, TextsTravelInCodePage437) {
+    it_module model = round_trip_module();
+    model.title = "D\u00E9j\u00E0 vu \u2591\u2592\u2593";
+    model.message = "\u03A3econd line \u2248\nthird\n";
+    opened written(it_write(model));
+    ASSERT_NE(written.mod, nullptr);
+    EXPECT_EQ(written.meta("title"), model.title);
+    EXPECT_EQ(written.meta("message_raw"), model.message);
+
+    model.title = "A-Z";
+    std::vector<uint8_t> bytes = it_write(model);
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        bytes[5] = static_cast<uint8_t>(b);  // the title's second byte
+        opened m(bytes);
+        ASSERT_NE(m.mod, nullptr);
+        EXPECT_EQ(it_cp437(m.meta("title")), "A" + std::string(1, static_cast<char>(b)) + "Z") << b;
+    }
 }
 
 TEST(Writer, PacksRepeatedFieldsAsSameAsLast) {

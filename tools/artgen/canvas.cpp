@@ -108,7 +108,7 @@ float sd_triangle(float x, float y, float ax, float ay, float bx, float by, floa
     return std::max({edge(ax, ay, bx, by), edge(bx, by, cx, cy), edge(cx, cy, ax, ay)});
 }
 
-rgb gradient(const std::vector<rgb>& stops, float t) {
+rgb gradient(std::span<const rgb> stops, float t) {
     if (stops.size() == 1) return stops[0];
     float p = clamp01(t) * static_cast<float>(stops.size() - 1);
     size_t i = std::min(static_cast<size_t>(p), stops.size() - 2);

@@ -9,6 +9,8 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <span>
 #include <vector>
 
 #include "tools/artgen/layout.h"
@@ -66,8 +68,12 @@ float sd_segment(float x, float y, float x0, float y0, float x1, float y1, float
 // enough outside for the one-pixel edge.
 float sd_triangle(float x, float y, float ax, float ay, float bx, float by, float cx, float cy);
 
-// A gradient through colour stops at positions 0..1, evenly spaced.
-rgb gradient(const std::vector<rgb>& stops, float t);
+// A gradient through colour stops at positions 0..1, evenly spaced. Shaders
+// call it for every sample, so a list of stops is read where it stands.
+rgb gradient(std::span<const rgb> stops, float t);
+inline rgb gradient(std::initializer_list<rgb> stops, float t) {
+    return gradient(std::span<const rgb>(stops.begin(), stops.size()), t);
+}
 
 // The ordered-dither threshold matrix, 0..63, for pixel (x, y).
 int bayer8(int x, int y);

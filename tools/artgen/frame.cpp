@@ -27,7 +27,7 @@ std::string list_label(int code, const std::vector<tune_info>& tunes) {
 }
 
 std::string list_sign(int code) {
-    char text[8];
+    char text[16];
     switch (code) {
     case 1:
         return "\u25C6";  // diamond
@@ -105,11 +105,12 @@ void draw_entry(canvas& c, int code, bool current, const std::vector<tune_info>&
     draw_text(c, sign, o.x + 15, baseline, list_sign(code), align::centre);
     style label{current ? face::sans_bold : face::sans, 10.5f,
                 current ? ink_colour(1) : ink_colour(0.8f)};
+    // The label ends before the marker's place near the entry's right end.
+    std::string text = fit_text(label, list_label(code, tunes), o.w - 27 - 14);
     if (current)
-        draw_text_shadowed(c, label, o.x + 27, baseline, list_label(code, tunes), align::left,
-                           0.5f);
+        draw_text_shadowed(c, label, o.x + 27, baseline, text, align::left, 0.5f);
     else
-        draw_text(c, label, o.x + 27, baseline, list_label(code, tunes));
+        draw_text(c, label, o.x + 27, baseline, text);
 }
 
 void draw_button(canvas& c, int code) {

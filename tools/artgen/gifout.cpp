@@ -1,26 +1,28 @@
-// tools/artgen/gifout.cpp -- the GIF writer over giflib.
+// tools/artgen/gifout.cpp -- the GIF encoder over giflib, into memory.
 #include "tools/artgen/gifout.h"
 
 #include <gif_lib.h>
 
-#include <cstdio>
-#include <cstdlib>
-
 namespace {
 
-[[noreturn]] void fail(const std::string& path, int error) {
-    fprintf(stderr, "artgen: cannot write %s: %s\n", path.c_str(), GifErrorString(error));
-    exit(1);
+int append(GifFileType* gif, const GifByteType* data, int length) {
+    auto* out = static_cast<std::vector<uint8_t>*>(gif->UserData);
+    out->insert(out->end(), data, data + length);
+    return length;
 }
 
 }  // namespace
 
-void write_gif(const std::string& path, const indexed& picture, const std::vector<uint8_t>& rgb) {
-    std::string temporary = path + ".tmp";
+std::vector<uint8_t> gif_bytes(const indexed& picture, const std::vector<uint8_t>& rgb) {
+    std::vector<uint8_t> out;
     int error = 0;
-    GifFileType* gif = EGifOpenFileName(temporary.c_str(), false, &error);
-    if (!gif) fail(temporary, error);
+    GifFileType* gif = EGifOpen(&out, append, &error);
+    if (!gif) return {};
     ColorMapObject* map = GifMakeMapObject(256, nullptr);
+    if (!map) {
+        EGifCloseFile(gif, &error);
+        return {};
+    }
     for (int i = 0; i < 256; i++) map->Colors[i] = {rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]};
     // No extension is ever put, so giflib keeps the "GIF87a" signature and
     // the image descriptor follows the colour table directly.
@@ -31,16 +33,8 @@ void write_gif(const std::string& path, const indexed& picture, const std::vecto
         for (int x = 0; x < picture.width; x++) row[x] = picture.at(x, y);
         ok = EGifPutLine(gif, row.data(), picture.width) == GIF_OK;
     }
-    if (!ok) error = gif->Error;
     GifFreeMapObject(map);
-    int close_error = 0;
-    if (EGifCloseFile(gif, &close_error) != GIF_OK && ok) {
-        ok = false;
-        error = close_error;
-    }
-    if (!ok) {
-        remove(temporary.c_str());
-        fail(path, error);
-    }
-    if (rename(temporary.c_str(), path.c_str()) != 0) fail(path, E_GIF_ERR_WRITE_FAILED);
+    ok = EGifCloseFile(gif, &error) == GIF_OK && ok;
+    if (!ok) out.clear();
+    return out;
 }

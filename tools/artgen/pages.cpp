@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <string>
 
-#include "app/title.h"
 #include "tools/artgen/frame.h"
 #include "tools/artgen/screens.h"
 #include "tools/artgen/text.h"
@@ -57,11 +56,15 @@ void intro_background(canvas& c) {
 
 }  // namespace
 
-void draw_intro(canvas& c, ramp accent) {
+void draw_intro(canvas& c, const std::string& title, ramp accent) {
     intro_background(c);
     heading(c, accent, "WELCOME TO THE DISK", "Twelve tunes");
+    // The title line across the ribbon, smaller when it would not fit.
     style headline{face::sans_bold, 15, ink_colour(1)};
-    draw_text_shadowed(c, headline, stage_centre, 91, title_line, align::centre, 0.95f);
+    const float room = screen_width - stage_left - 24;
+    while (headline.size > 11 && text_width(headline, title) > room) headline.size -= 0.5f;
+    draw_text_shadowed(c, headline, stage_centre, 91, fit_text(headline, title, room),
+                       align::centre, 0.95f);
 
     area panel = {182, 110, 460, 150};
     text_panel(c, panel, 0.8f);
@@ -108,26 +111,48 @@ void modinfo_background(canvas& c) {
 
 }  // namespace
 
+// The third column of the table: the modules' styles where any has one,
+// else their authors where any names one, else none.
+struct third_column {
+    const char* name;
+    std::string tune_info::*field;
+};
+
+third_column third_of(const std::vector<tune_info>& tunes) {
+    for (third_column col :
+         {third_column{"STYLE", &tune_info::style}, third_column{"ARTIST", &tune_info::artist}})
+        for (const tune_info& t : tunes)
+            if (!(t.*col.field).empty()) return col;
+    return {nullptr, nullptr};
+}
+
 void draw_modinfo(canvas& c, const std::vector<tune_info>& tunes, ramp accent) {
     modinfo_background(c);
     heading(c, accent, "MODULE INFORMATION", "The modules");
 
     area panel = {176, 74, 474, 218};
     text_panel(c, panel, 0.82f);
+    third_column third = third_of(tunes);
     struct column {
         const char* name;
         float x;
         align a;
     };
+    const float third_x = 322, time_x = 432;
     const column columns[] = {
-        {"NO", 186, align::left},        {"TITLE", 208, align::left},
-        {"STYLE", 322, align::left},     {"TIME", 432, align::right},
-        {"ORDERS", 480, align::right},   {"PATTERNS", 536, align::right},
-        {"CHANNELS", 592, align::right}, {"TEMPO", 638, align::right},
+        {"NO", 186, align::left},           {"TITLE", 208, align::left},
+        {third.name, third_x, align::left}, {"TIME", time_x, align::right},
+        {"ORDERS", 480, align::right},      {"PATTERNS", 536, align::right},
+        {"CHANNELS", 592, align::right},    {"TEMPO", 638, align::right},
     };
+    // Texts end where the next column begins (the time: at most "99:59").
+    const float time_room = 32;
+    const float title_room = (third.name ? third_x : time_x - time_room) - columns[1].x - 8;
+    const float third_room = time_x - time_room - third_x - 6;
     style head{face::sans_bold, 7, ramp_colour(accent, 0.85f)};
     head.tracking = 1.2f;
-    for (const column& col : columns) draw_text(c, head, col.x, panel.y + 17, col.name, col.a);
+    for (const column& col : columns)
+        if (col.name) draw_text(c, head, col.x, panel.y + 17, col.name, col.a);
     paint_over(c, {panel.x + 8, panel.y + 23, panel.w - 16, 1}, [&](float, float) {
         return rgba{ramp_colour(accent, 0.6f), 0.7f};
     });
@@ -148,9 +173,10 @@ void draw_modinfo(canvas& c, const std::vector<tune_info>& tunes, ramp accent) {
         char text[16];
         snprintf(text, sizeof text, "%02d", t.number);
         draw_text(c, number, columns[0].x, y, text);
-        draw_text(c, title, columns[1].x, y, t.title);
-        draw_text(c, plain, columns[2].x, y, t.style);
-        draw_text(c, figure, columns[3].x, y, minutes_seconds(t.seconds), align::right);
+        draw_text(c, title, columns[1].x, y, fit_text(title, t.title, title_room));
+        if (third.name)
+            draw_text(c, plain, third_x, y, fit_text(plain, t.*third.field, third_room));
+        draw_text(c, figure, time_x, y, minutes_seconds(t.seconds), align::right);
         const int values[] = {t.orders, t.patterns, t.channels, t.tempo};
         for (int k = 0; k < 4; k++) {
             snprintf(text, sizeof text, "%d", values[k]);
@@ -159,7 +185,7 @@ void draw_modinfo(canvas& c, const std::vector<tune_info>& tunes, ramp accent) {
         total += t.seconds;
     }
     style foot{face::sans, 8.5f, ink_colour(0.6f)};
-    std::string summary = "Impulse Tracker modules, " + minutes_seconds(total) +
+    std::string summary = "Twelve modules, " + minutes_seconds(total) +
                           " of music in all. Times are as the play time counts them.";
     draw_text(c, foot, panel.x + 12, panel.y + panel.h - 9, summary);
 }

@@ -1,7 +1,9 @@
 // tools/artgen/pages_b.cpp -- the credits and the greetings.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "tools/artgen/frame.h"
 #include "tools/artgen/screens.h"
@@ -78,29 +80,111 @@ void credit_block(canvas& c, ramp accent, float x, float y, const char* caption_
     }
 }
 
+// The songs of one author, in their order on the disk; "" gathers the songs
+// whose modules name nobody.
+struct author {
+    std::string name;
+    std::vector<const tune_info*> songs;
+};
+
+std::vector<author> authors_of(const std::vector<tune_info>& tunes) {
+    std::vector<author> list;
+    for (const tune_info& t : tunes) {
+        auto it = std::find_if(list.begin(), list.end(),
+                               [&](const author& a) { return a.name == t.artist; });
+        if (it == list.end()) it = list.insert(list.end(), author{t.artist, {}});
+        it->songs.push_back(&t);
+    }
+    // The unnamed come last.
+    std::stable_partition(list.begin(), list.end(),
+                          [](const author& a) { return !a.name.empty(); });
+    return list;
+}
+
+// "01-12", "03", "01, 04, 09": the songs' numbers, runs joined.
+std::string numbers_of(const author& a) {
+    std::string text;
+    for (size_t i = 0; i < a.songs.size();) {
+        size_t j = i;
+        while (j + 1 < a.songs.size() && a.songs[j + 1]->number == a.songs[j]->number + 1) j++;
+        char run[16];
+        if (j > i + 1)
+            snprintf(run, sizeof run, "%02d\u2013%02d", a.songs[i]->number, a.songs[j]->number);
+        else
+            snprintf(run, sizeof run, "%02d", a.songs[i]->number);
+        text += (text.empty() ? "" : ", ") + std::string(run);
+        i = j > i + 1 ? j + 1 : i + 1;
+    }
+    return text;
+}
+
+// The music: each author with the titles of their songs under the name;
+// where that would not fit the panel, each author with the songs' numbers
+// under the name; where even that would not, one line each.
+void music_block(canvas& c, ramp accent, area panel, const std::vector<tune_info>& tunes) {
+    style caption{face::sans_bold, 8, ramp_colour(accent, 0.85f)};
+    caption.tracking = 1.8f;
+    const float x = panel.x + 12, room = panel.w - 24, bottom = panel.y + panel.h - 30;
+    draw_text(c, caption, x, panel.y + 18, "MUSIC");
+    style name{face::sans_bold, 10.5f, ink_colour(1)};
+    style song{face::sans, 9, ink_colour(0.72f)};
+    style number{face::mono_bold, 8.5f, ramp_colour(accent, 0.8f)};
+    std::vector<author> list = authors_of(tunes);
+    auto shown = [](const author& a) {
+        return a.name.empty() ? std::string("no author named") : a.name;
+    };
+    const float name_pitch = 13, song_pitch = 11.5f, gap = 7;
+    float y = panel.y + 40;
+    float titles = list.size() * (name_pitch + gap) + tunes.size() * song_pitch - gap;
+    float numbers = list.size() * (name_pitch + song_pitch + gap) - gap;
+    if (y + titles - song_pitch <= bottom || y + numbers - song_pitch <= bottom) {
+        bool with_titles = y + titles - song_pitch <= bottom;
+        for (const author& a : list) {
+            draw_text(c, name, x, y, fit_text(name, shown(a), room));
+            y += name_pitch;
+            if (!with_titles) {
+                std::string text = (a.songs.size() == 1 ? "song " : "songs ") + numbers_of(a);
+                draw_text(c, song, x, y, fit_text(song, text, room));
+                y += song_pitch;
+            }
+            for (size_t i = 0; with_titles && i < a.songs.size(); i++) {
+                char text[8];
+                snprintf(text, sizeof text, "%02d", a.songs[i]->number);
+                draw_text(c, number, x + 2, y, text);
+                draw_text(c, song, x + 20, y, fit_text(song, a.songs[i]->title, room - 20));
+                y += song_pitch;
+            }
+            y += gap;
+        }
+        return;
+    }
+    const float pitch = std::min(14.0f, (bottom - y) / list.size());
+    style compact{face::sans_bold, 9, ink_colour(1)};
+    for (const author& a : list) {
+        std::string songs = numbers_of(a);
+        float width = text_width(number, songs);
+        draw_text(c, compact, x, y, fit_text(compact, shown(a), room - width - 8));
+        draw_text(c, number, x + room, y, songs, align::right);
+        y += pitch;
+    }
+}
+
 }  // namespace
 
-void draw_credits(canvas& c, ramp accent) {
+void draw_credits(canvas& c, const std::vector<tune_info>& tunes, ramp accent) {
     credits_background(c, accent);
     heading(c, accent, "CREDITS", "Built in the open");
     area left = {176, 76, 204, 216}, right = {388, 76, 262, 216};
     text_panel(c, left, 0.66f);
     text_panel(c, right, 0.66f);
-    const credit roles[] = {
-        {"Code", "the engine, the player, the tools"},
-        {"Music", "twelve modules composed in code"},
-        {"Instruments", "every sample synthesised"},
-        {"Graphics", "screens and font drawn by a program"},
-        {"Made by", "the korvite developers"},
-    };
-    credit_block(c, accent, left.x + 12, left.y + 18, "ROLES", roles, 5, 32);
+    music_block(c, accent, left, tunes);
     const credit libraries[] = {
+        {"korvite", "the player; these pictures drawn by korvite make"},
         {"SDL2", "window, input and sound \u00B7 zlib licence"},
         {"libopenmpt", "plays the modules \u00B7 BSD licence"},
         {"giflib", "writes the pictures \u00B7 MIT licence"},
         {"FreeType", "draws the type \u00B7 FreeType licence"},
         {"DejaVu fonts", "the letters on every screen \u00B7 free licence"},
-        {"GoogleTest, Google Benchmark, Xvfb", "testing and measuring"},
     };
     credit_block(c, accent, right.x + 12, right.y + 18, "BUILT ON", libraries, 6, 30.5f);
     style thanks{face::serif_italic, 9.5f, ramp_colour(accent, 0.8f)};

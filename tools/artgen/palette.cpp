@@ -154,8 +154,9 @@ indexed quantise(const canvas& c) {
             for (int k = 0; k < 3; k++) e[i][k] = p[3 * i + k];
         return e;
     }();
-    // Plans by exact colour, shared by all screens: gradients repeat colours.
-    static std::unordered_map<uint32_t, plan> plans;
+    // Plans by exact colour, shared by the screens a thread draws: gradients
+    // repeat colours.
+    thread_local std::unordered_map<uint32_t, plan> plans;
     indexed out{c.width, c.height, std::vector<uint8_t>(c.pixels.size())};
     for (int y = 0; y < c.height; y++)
         for (int x = 0; x < c.width; x++) {

@@ -19,35 +19,49 @@ constexpr ramp accents[screen_pictures] = {
     ramp::sunset, ramp::cyan,   ramp::violet, ramp::magenta,
 };
 
-// The words of a song's page: its number and style, its title, a card with
-// what the piece is, what the module holds and how to work it, and its
-// number large in the corner.
+// The words of a song's page: its number (and style), its title, a card with
+// what the piece is (or who made it), what the module holds and how to work
+// it, and its number large in the corner.
 void draw_song_words(canvas& c, const tune_info& t, ramp accent) {
     char number[8];
     snprintf(number, sizeof number, "%02d", t.number);
     style big{face::sans_light, 120, ink_colour(1), 0.22f};
     draw_text(c, big, 652, 292, number, align::right);
 
-    std::string head = "SONG " + std::string(number) + " OF 12  \u00B7  ";
-    for (char ch : t.style) head += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    std::string head = "SONG " + std::string(number) + " OF 12";
+    if (!t.style.empty()) head += "  \u00B7  " + t.style;
+    for (char& ch : head) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     heading(c, accent, head, t.title);
 
-    char facts[128];
-    snprintf(facts, sizeof facts,
-             "%s  \u00B7  %d orders  \u00B7  %d patterns  \u00B7  %d channels  \u00B7  tempo %d",
-             minutes_seconds(t.seconds).c_str(), t.orders, t.patterns, t.channels, t.tempo);
+    auto count = [](int n, const char* what) {
+        return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+    };
+    std::string facts = minutes_seconds(t.seconds) + "  \u00B7  " + count(t.orders, "order") +
+                        "  \u00B7  " + count(t.patterns, "pattern") + "  \u00B7  " +
+                        count(t.channels, "channel") + "  \u00B7  tempo " + std::to_string(t.tempo);
+    std::string about = !t.description.empty() ? t.description
+                        : !t.artist.empty()    ? "by " + t.artist
+                                               : "";
     const char* how = "Click it in the list again to pause or resume; \u25C0 order \u25B6 steps.";
     style line{face::sans, 10, ink_colour(0.92f)};
     style fact{face::sans_bold, 9, ramp_colour(accent, 0.8f)};
     style hint{face::sans, 8.5f, ink_colour(0.62f)};
-    // The card is as wide as its longest line.
+    // The card is as wide as its longest line, within the stage.
+    const float room = 452;
+    about = fit_text(line, about, room);
     float widest =
-        std::max({text_width(line, t.description), text_width(fact, facts), text_width(hint, how)});
-    area card = {176, 226, static_cast<int>(std::ceil(widest)) + 22, 64};
+        std::max({text_width(line, about), text_width(fact, facts), text_width(hint, how)});
+    int lines = about.empty() ? 2 : 3;
+    int height = 13 + 17 * lines;
+    area card = {176, 290 - height, static_cast<int>(std::ceil(widest)) + 22, height};
     text_panel(c, card, 0.72f);
-    draw_text(c, line, card.x + 11, card.y + 17, t.description);
-    draw_text(c, fact, card.x + 11, card.y + 34, facts);
-    draw_text(c, hint, card.x + 11, card.y + 51, how);
+    float y = card.y + 17;
+    if (!about.empty()) {
+        draw_text(c, line, card.x + 11, y, about);
+        y += 17;
+    }
+    draw_text(c, fact, card.x + 11, y, facts);
+    draw_text(c, hint, card.x + 11, y + 17, how);
 }
 
 }  // namespace
@@ -61,32 +75,33 @@ void heading(canvas& c, ramp accent, const std::string& caption_text,
     });
     style caption{face::sans_bold, 8, ramp_colour(accent, 0.85f)};
     caption.tracking = 1.8f;
-    draw_text_shadowed(c, caption, left + 1, 30, caption_text, align::left, 0.8f);
+    draw_text_shadowed(c, caption, left + 1, 30, fit_text(caption, caption_text, room), align::left,
+                       0.8f);
     style title{face::condensed_bold, 27, ink_colour(1)};
     while (title.size > 16 && text_width(title, title_text) > room) title.size -= 0.5f;
-    draw_text_shadowed(c, title, left, 60, title_text, align::left, 0.85f);
+    draw_text_shadowed(c, title, left, 60, fit_text(title, title_text, room), align::left, 0.85f);
 }
 
 ramp screen_accent(int screen) {
     return accents[screen];
 }
 
-canvas draw_screen(int screen, const std::vector<tune_info>& tunes) {
+canvas draw_screen(int screen, const disk_info& disk) {
     canvas c(screen_width, screen_height, ink_colour(0));
     ramp accent = screen_accent(screen);
     if (screen == 0) {
-        draw_intro(c, accent);
+        draw_intro(c, disk.title, accent);
     } else if (screen <= 12) {
         draw_scene(c, screen);
-        draw_song_words(c, tunes[screen - 1], accent);
+        draw_song_words(c, disk.tunes[screen - 1], accent);
     } else if (screen == 13) {
-        draw_modinfo(c, tunes, accent);
+        draw_modinfo(c, disk.tunes, accent);
     } else if (screen == 14) {
-        draw_credits(c, accent);
+        draw_credits(c, disk.tunes, accent);
     } else {
         draw_greetings(c, accent);
     }
-    draw_frame(c, screen, tunes, accent);
+    draw_frame(c, screen, disk.tunes, accent);
     return c;
 }
 

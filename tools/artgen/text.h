@@ -1,10 +1,14 @@
 // tools/artgen/text.h -- typography: DejaVu faces through FreeType, measured
 // and drawn anti-aliased onto a canvas.
 //
-// Owns the FreeType library and the open faces. main calls text_init once
-// with the font folder before anything is drawn and text_done at the end.
+// Owns the FreeType library and the open faces, one set per thread. Each
+// thread of draw_disk calls text_init with the font folder before it draws
+// and text_done at its end.
 // Text is UTF-8; glyphs are placed at fractional pen positions, with the
-// faces' kerning, and hinted lightly (vertically only).
+// faces' kerning, and hinted lightly (vertically only). A character the
+// style's face lacks is drawn from DejaVu Sans (Bold for the bold faces); one
+// that face lacks too, or of a right-to-left script (which would need shaping
+// and reordering), is drawn as the replacement character U+FFFD.
 #pragma once
 #include <string>
 #include <string_view>
@@ -34,9 +38,19 @@ struct style {
 
 enum class align { left, centre, right };
 
-// Opens the faces from the folder; a missing font ends the program.
-void text_init(const std::string& font_dir);
+// Opens the faces from the folder; false, with a message naming the font
+// file, when one cannot be opened (then nothing is left open).
+bool text_init(const std::string& font_dir, std::string& error);
 void text_done();
+
+// Text from outside (a module, a file name, the command line) made safe to
+// draw: invalid UTF-8 becomes U+FFFD, control characters are dropped, runs of
+// white space become one space, and white space at either end goes.
+std::string clean_text(std::string_view text);
+
+// The text, or as much of its beginning as fits room pixels with an ellipsis
+// after it. An ellipsis that does not fit on its own gives "".
+std::string fit_text(const style& s, std::string_view text, float room);
 
 float text_width(const style& s, std::string_view text);
 // Draws text with its baseline at y; x is the left end, the centre or the

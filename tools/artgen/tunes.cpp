@@ -1,40 +1,17 @@
-// tools/artgen/tunes.cpp -- reading the generated modules.
+// tools/artgen/tunes.cpp -- reading a disk's modules.
 #include "tools/artgen/tunes.h"
 
 #include <libopenmpt/libopenmpt.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
+
+#include "tools/artgen/text.h"
 
 namespace {
 
-// What each tune is, in the words of the disk's liner notes.
-struct notes {
-    const char* style;
-    const char* description;
-};
-constexpr notes liner[12] = {
-    {"chiptune", "A bright chiptune in D major: pulse lead and arpeggios."},
-    {"ambient", "Slow ambient in F lydian: a wide pad, glass bells, the sea."},
-    {"electro", "Driving electro in A minor, four on the floor, saw bass."},
-    {"jazz", "Swinging jazz in B flat: walking bass, piano, vibraphone."},
-    {"waltz", "A carousel waltz in G major: music box, accordion, tuba."},
-    {"desert", "A caravan in E phrygian dominant: oud, flute, hand drums."},
-    {"downtempo", "Rainy downtempo in D dorian: electric piano, soft flute."},
-    {"night drive", "A night drive in F sharp minor: pulsing bass, square lead."},
-    {"jig", "A harbour jig in A mixolydian: flute and fiddle, bodhran."},
-    {"baroque", "A clockwork garden in C minor: harpsichord and a clock."},
-    {"festival", "A lantern festival in A flat pentatonic: plucks and taiko."},
-    {"ballad", "A homeward ballad in E flat: piano and strings, then F."},
-};
-
-[[noreturn]] void fail(const std::string& what) {
-    fprintf(stderr, "artgen: %s\n", what.c_str());
-    exit(1);
-}
+constexpr double max_seconds = 100 * 3600.0;
 
 std::string take(const char* text) {
     std::string copy = text ? text : "";
@@ -42,39 +19,92 @@ std::string take(const char* text) {
     return copy;
 }
 
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The rest of line after a prefix (in any letter case), or "" when the line
+// does not start with it.
+std::string after(const std::string& line, const char* prefix) {
+    std::string p = prefix;
+    if (line.size() <= p.size() || lower(line.substr(0, p.size())) != p) return "";
+    return clean_text(line.substr(p.size()));
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t from = 0;
+    while (from <= text.size()) {
+        size_t end = text.find('\n', from);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(clean_text(text.substr(from, end - from)));
+        from = end + 1;
+    }
+    return lines;
+}
+
+std::string style_in(const std::string& line) {
+    for (const char* prefix : {"style:", "genre:"})
+        if (std::string rest = after(line, prefix); !rest.empty()) return rest;
+    return "";
+}
+
+// The file's name without its folder and its last extension.
+std::string stem(const std::string& file_name) {
+    std::string name = file_name.substr(file_name.rfind('/') + 1);
+    size_t dot = name.rfind('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+// The message's lines: its style, its author and the first line on the piece
+// (neither of those, nor the title again).
+void read_message(openmpt_module* mod, tune_info& t) {
+    for (const std::string& line :
+         lines_of(take(openmpt_module_get_metadata(mod, "message_raw")))) {
+        if (line.empty() || line == t.title || !author_in(line).empty()) continue;
+        if (std::string style = style_in(line); !style.empty()) {
+            if (t.style.empty()) t.style = style;
+        } else if (t.description.empty()) {
+            t.description = line;
+        }
+    }
+    if (!t.artist.empty()) return;
+    for (const std::string& line : lines_of(take(openmpt_module_get_metadata(mod, "message")))) {
+        t.artist = author_in(line);
+        if (!t.artist.empty()) return;
+    }
+}
+
 }  // namespace
 
-std::vector<tune_info> read_tunes(const std::string& folder) {
-    std::vector<tune_info> tunes;
-    for (int n = 1; n <= 12; n++) {
-        char name[16];
-        snprintf(name, sizeof name, "tune%02d.it", n);
-        std::string path = folder + "/" + name;
-        std::ifstream in(path, std::ios::binary);
-        if (!in) fail("cannot read " + path);
-        std::vector<char> bytes(std::istreambuf_iterator<char>(in), {});
-        // Initial speed and tempo stand at offsets 0x32 and 0x33 of the header.
-        if (bytes.size() < 0xC0) fail(path + " is not an Impulse Tracker module");
-        openmpt_module* mod = openmpt_module_create_from_memory2(
-            bytes.data(), bytes.size(), openmpt_log_func_silent, nullptr, nullptr, nullptr, nullptr,
-            nullptr, nullptr);
-        if (!mod) fail(path + " is not a module libopenmpt can read");
-        tune_info t;
-        t.number = n;
-        t.title = take(openmpt_module_get_metadata(mod, "title"));
-        t.seconds = static_cast<int>(std::floor(openmpt_module_get_duration_seconds(mod)));
-        t.orders = openmpt_module_get_num_orders(mod);
-        t.patterns = openmpt_module_get_num_patterns(mod);
-        t.channels = openmpt_module_get_num_channels(mod);
-        t.instruments = openmpt_module_get_num_instruments(mod);
-        t.speed = static_cast<unsigned char>(bytes[0x32]);
-        t.tempo = static_cast<unsigned char>(bytes[0x33]);
-        t.style = liner[n - 1].style;
-        t.description = liner[n - 1].description;
-        openmpt_module_destroy(mod);
-        tunes.push_back(t);
-    }
-    return tunes;
+std::string author_in(const std::string& line) {
+    for (const char* prefix : {"music by ", "composed by ", "written by ", "made by ", "by ",
+                               "artist:", "author:", "composer:", "music:"})
+        if (std::string rest = after(line, prefix); !rest.empty()) return rest;
+    return "";
+}
+
+bool read_tune(const std::vector<uint8_t>& bytes, const std::string& file_name, tune_info& t) {
+    openmpt_module* mod =
+        openmpt_module_create_from_memory2(bytes.data(), bytes.size(), openmpt_log_func_silent,
+                                           nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (!mod) return false;
+    t.title = clean_text(take(openmpt_module_get_metadata(mod, "title")));
+    if (t.title.empty()) t.title = clean_text(stem(file_name));
+    t.artist = clean_text(take(openmpt_module_get_metadata(mod, "artist")));
+    read_message(mod, t);
+    // A broken length (not a number, or days long) is not worth a screen's room.
+    double seconds = openmpt_module_get_duration_seconds(mod);
+    t.seconds = seconds >= 0 && seconds < max_seconds ? static_cast<int>(std::floor(seconds)) : 0;
+    t.orders = openmpt_module_get_num_orders(mod);
+    t.patterns = openmpt_module_get_num_patterns(mod);
+    t.channels = openmpt_module_get_num_channels(mod);
+    t.instruments = openmpt_module_get_num_instruments(mod);
+    t.tempo = openmpt_module_get_current_tempo(mod);
+    t.speed = openmpt_module_get_current_speed(mod);
+    openmpt_module_destroy(mod);
+    return true;
 }
 
 std::string minutes_seconds(int seconds) {

@@ -14,7 +14,8 @@
 #include "tools/korvite/tool.h"
 
 // The temporary files being written, so that an interrupted run removes them.
-static constexpr size_t max_pending = 8;
+// make writes the most: a disk, its twelve modules and its eighteen pictures.
+static constexpr size_t max_pending = 32;
 static char pending[max_pending][4096];
 
 static void remove_pending(int signal) {

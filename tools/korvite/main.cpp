@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "tools/korvite/make.h"
 #include "tools/korvite/picture_in.h"
 #include "tools/korvite/tool.h"
 
@@ -52,6 +53,7 @@ const command commands[] = {
      "scaled to it. Transparent parts become black, and of an animated GIF only\n"
      "the first image is taken.\n",
      fit_command},
+    {"make", make_usage, make_summary, make_help, make_command},
 };
 
 const command* find_command(const char* name) {

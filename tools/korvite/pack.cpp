@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tools/korvite/pack.h"
 #include "tools/korvite/tool.h"
 
 namespace {
@@ -67,17 +68,30 @@ void check_names(const std::vector<std::string>& files) {
     }
 }
 
-// The program's bytes without an archive it may already carry, which the new
-// one replaces.
-std::vector<uint8_t> host_bytes(const char* path) {
+}  // namespace
+
+std::vector<uint8_t> host_bytes(const std::string& path) {
     std::vector<uint8_t> bytes = read_file(path);
     archive_found found = find_archive(bytes.data(), bytes.size());
-    if (found.state == archive_found::damaged) die("%s ends in a damaged archive", path);
+    if (found.state == archive_found::damaged) die("%s ends in a damaged archive", path.c_str());
     if (found.state == archive_found::present) bytes.resize(found.start);
     return bytes;
 }
 
-}  // namespace
+std::vector<archive_row> append_files(std::vector<uint8_t>& out,
+                                      const std::vector<pack_file>& files, bool store) {
+    std::vector<packed_entry> entries;
+    for (const pack_file& f : files) {
+        // The player takes a file's length as a signed 32-bit count.
+        if (f.contents.size() > INT32_MAX) die("%s is larger than 2 GiB", f.name.c_str());
+        entries.push_back(
+            pack_entry(f.name, f.contents, store || f.name.size() > archive_name_max));
+    }
+    if (!append_archive(out, entries)) die("the archive's data would pass 4 GiB");
+    std::vector<archive_row> rows;
+    for (const packed_entry& e : entries) rows.push_back(e.row);
+    return rows;
+}
 
 int pack_command(int argc, char** argv) {
     pack_options o = parse_options(argc, argv);
@@ -88,16 +102,10 @@ int pack_command(int argc, char** argv) {
         out = host_bytes(o.onto);
         mode = file_mode(o.onto);
     }
-    std::vector<packed_entry> entries;
-    for (const std::string& path : o.files) {
-        std::vector<uint8_t> contents = read_file(path);
-        // The player takes a file's length as a signed 32-bit count.
-        if (contents.size() > INT32_MAX) die("%s is larger than 2 GiB", path.c_str());
-        std::string name = base_name(path);
-        entries.push_back(pack_entry(name, contents, o.store || name.size() > archive_name_max));
-    }
-    if (!append_archive(out, entries)) die("the archive's data would pass 4 GiB");
+    std::vector<pack_file> files;
+    for (const std::string& path : o.files) files.push_back({base_name(path), read_file(path)});
+    std::vector<archive_row> rows = append_files(out, files, o.store);
     write_file_atomically(o.out, out, mode);
-    for (const packed_entry& e : entries) print_row(e.row);
+    for (const archive_row& row : rows) print_row(row);
     return 0;
 }

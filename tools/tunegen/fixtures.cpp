@@ -49,3 +49,9 @@ std::vector<uint8_t> fixture_bytes(const fixture& f) {
     }
     return it_write(fixture_module(f));
 }
+
+std::vector<uint8_t> disk_fixture_bytes(const disk_fixture& f) {
+    it_module m = fixture_module({f.file, f.title, f.orders, 1.0, f.orders * 1.0});
+    m.message = f.message;
+    return it_write(m);
+}

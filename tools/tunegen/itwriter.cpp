@@ -1,11 +1,13 @@
 // tools/tunegen/itwriter.cpp -- writes an it_module as Impulse Tracker bytes.
 //
 // File layout: the 192-byte header, the order list (closed by 255), the offset
-// tables of instruments, samples and patterns, then the 554-byte instrument
-// headers, the 80-byte sample headers, the packed patterns and last the sample
-// data. Every multi-byte field is written little-endian, byte by byte.
+// tables of instruments, samples and patterns, the song message if there is
+// one, then the 554-byte instrument headers, the 80-byte sample headers, the
+// packed patterns and last the sample data. Every multi-byte field is written
+// little-endian, byte by byte.
 #include "tools/tunegen/itwriter.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,11 @@ constexpr int header_size = 192;
 constexpr int instrument_size = 554;
 constexpr int sample_header_size = 80;
 constexpr int max_channels = 64;
+constexpr size_t max_message = 8000;        // the format's limit, the closing zero included
+constexpr size_t message_offset_at = 0x38;  // where the header keeps the message's offset
+
+// Header special flags: a song message is attached; the row highlights are meant.
+constexpr uint16_t special_message = 1, special_highlights = 4;
 
 // Header flags: stereo, instruments, linear slides.
 constexpr uint16_t flag_stereo = 1, flag_instruments = 4, flag_linear = 8;
@@ -35,8 +42,9 @@ struct bytes {
         u16(x >> 16);
     }
     void text(const std::string& s, size_t field) {
-        if (s.size() >= field) tunegen_fail("name \"%s\" is longer than %zu", s.c_str(), field - 1);
-        for (size_t i = 0; i < field; i++) u8(i < s.size() ? static_cast<uint8_t>(s[i]) : 0);
+        std::string b = it_cp437(s);
+        if (b.size() >= field) tunegen_fail("name \"%s\" is longer than %zu", s.c_str(), field - 1);
+        for (size_t i = 0; i < field; i++) u8(i < b.size() ? static_cast<uint8_t>(b[i]) : 0);
     }
     void tag(const char* t) {
         for (int i = 0; i < 4; i++) u8(static_cast<uint8_t>(t[i]));
@@ -65,7 +73,19 @@ void check_module(const it_module& m) {
     }
 }
 
-void write_header(bytes& out, const it_module& m, int channels) {
+// The song message as the file stores it: lines ended by a carriage return,
+// then a zero; empty when there is none.
+std::string message_bytes(const it_module& m) {
+    if (m.message.empty()) return "";
+    std::string text = it_cp437(m.message);
+    for (char& c : text)
+        if (c == '\n') c = '\r';
+    text.push_back('\0');
+    if (text.size() > max_message) tunegen_fail("%s: the message is too long", m.title.c_str());
+    return text;
+}
+
+void write_header(bytes& out, const it_module& m, int channels, size_t message_size) {
     out.tag("IMPM");
     out.text(m.title, 26);
     out.u8(m.rows_per_beat);
@@ -77,15 +97,15 @@ void write_header(bytes& out, const it_module& m, int channels) {
     out.u16(format_version);
     out.u16(format_version);
     out.u16(flag_stereo | flag_instruments | flag_linear);
-    out.u16(0x0004);  // special: the row highlights above are meant
+    out.u16(special_highlights | (message_size ? special_message : 0));
     out.u8(m.global_volume);
     out.u8(m.mix_volume);
     out.u8(m.speed);
     out.u8(m.tempo);
     out.u8(m.separation);
-    out.u8(0);   // pitch wheel depth
-    out.u16(0);  // no message
-    out.u32(0);
+    out.u8(0);  // pitch wheel depth
+    out.u16(static_cast<unsigned>(message_size));
+    out.u32(0);  // the message's offset, filled in once it is known
     out.u32(0);
     // Channels past the used ones are switched off (128 added to the pan).
     for (int c = 0; c < max_channels; c++) {
@@ -236,6 +256,44 @@ void pack_cell(bytes& out, int channel, const it_cell& c, channel_memory& mem) {
     exit(1);
 }
 
+std::string it_cp437(const std::string& utf8) {
+    // Code page 437 from 0x80 to 0xFF; below 0x80 it is ASCII.
+    static constexpr char32_t upper[128] = {
+        0xC7,   0xFC,   0xE9,   0xE2,   0xE4,   0xE0,   0xE5,   0xE7,   0xEA,   0xEB,   0xE8,
+        0xEF,   0xEE,   0xEC,   0xC4,   0xC5,   0xC9,   0xE6,   0xC6,   0xF4,   0xF6,   0xF2,
+        0xFB,   0xF9,   0xFF,   0xD6,   0xDC,   0xA2,   0xA3,   0xA5,   0x20A7, 0x192,  0xE1,
+        0xED,   0xF3,   0xFA,   0xF1,   0xD1,   0xAA,   0xBA,   0xBF,   0x2310, 0xAC,   0xBD,
+        0xBC,   0xA1,   0xAB,   0xBB,   0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562,
+        0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534,
+        0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560,
+        0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
+        0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x3B1,  0xDF,   0x393,
+        0x3C0,  0x3A3,  0x3C3,  0xB5,   0x3C4,  0x3A6,  0x398,  0x3A9,  0x3B4,  0x221E, 0x3C6,
+        0x3B5,  0x2229, 0x2261, 0xB1,   0x2265, 0x2264, 0x2320, 0x2321, 0xF7,   0x2248, 0xB0,
+        0x2219, 0xB7,   0x221A, 0x207F, 0xB2,   0x25A0, 0xA0,
+    };
+    std::string out;
+    for (size_t i = 0; i < utf8.size();) {
+        unsigned char lead = static_cast<unsigned char>(utf8[i]);
+        int extra = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+        if (extra < 0 || i + extra >= utf8.size())
+            tunegen_fail("\"%s\" is not UTF-8 text", utf8.c_str());
+        char32_t c = extra == 0 ? lead : lead & (0x3F >> extra);
+        for (int k = 1; k <= extra; k++)
+            c = c << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        i += 1 + extra;
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+            continue;
+        }
+        const char32_t* at = std::find(upper, upper + 128, c);
+        if (at == upper + 128)
+            tunegen_fail("\"%s\" has a character outside code page 437", utf8.c_str());
+        out.push_back(static_cast<char>(0x80 + (at - upper)));
+    }
+    return out;
+}
+
 std::vector<uint8_t> it_pack_pattern(const it_pattern& p) {
     bytes data;
     std::vector<channel_memory> memory(p.channels);
@@ -261,14 +319,19 @@ std::vector<uint8_t> it_write(const it_module& m) {
     for (const it_pattern& p : m.patterns)
         if (p.channels > channels) channels = p.channels;
 
+    std::string message = message_bytes(m);
     bytes out;
-    write_header(out, m, channels);
+    write_header(out, m, channels, message.size());
     if (out.v.size() != header_size) tunegen_fail("header is %zu bytes", out.v.size());
     for (uint8_t o : m.orders) out.u8(o);
     out.u8(255);
     size_t table = out.v.size();
     size_t entries = m.instruments.size() + m.samples.size() + m.patterns.size();
     for (size_t i = 0; i < entries; i++) out.u32(0);
+    if (!message.empty()) {
+        out.put_u32(message_offset_at, static_cast<uint32_t>(out.v.size()));
+        for (char c : message) out.u8(static_cast<uint8_t>(c));
+    }
 
     size_t slot = table;
     for (const it_instrument& ins : m.instruments) {

@@ -98,8 +98,12 @@ struct it_instrument {
     it_envelope volume;
 };
 
+// Texts of the model (the title, the song message, sample and instrument
+// names) are UTF-8; the file holds them in code page 437, the character set
+// the format was made with, so only characters of that code page may appear.
 struct it_module {
     std::string title;    // up to 25 characters
+    std::string message;  // the song message, lines ended by '\n'; empty: none
     uint8_t speed = 6;    // ticks per row
     uint8_t tempo = 125;  // a tick lasts 2.5 / tempo seconds
     uint8_t global_volume = 128;
@@ -116,8 +120,13 @@ struct it_module {
 };
 
 // The module's file bytes. Bad models (too many patterns, rows or channels out
-// of range, a name that does not fit) end the program with a message.
+// of range, a name that does not fit, a character outside code page 437) end
+// the program with a message.
 std::vector<uint8_t> it_write(const it_module& module);
+
+// UTF-8 text in code page 437, one byte a character; an invalid sequence or a
+// character the code page lacks ends the program with a message.
+std::string it_cp437(const std::string& utf8);
 
 // Packs one pattern the way the file stores it (8-byte header included).
 std::vector<uint8_t> it_pack_pattern(const it_pattern& pattern);

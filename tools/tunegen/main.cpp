@@ -3,7 +3,9 @@
 //
 //   tunegen TUNES_DIR FIXTURES_DIR
 //
-// Each file is written beside its final name and renamed into place, so an
+// The twelve tunes go to TUNES_DIR, the fixtures to FIXTURES_DIR and the
+// twelve modules of the disk fixtures to its folder disk_fixture_dir, which
+// must exist. Each file is written beside its final name and renamed into place, so an
 // interrupted build never leaves half a module behind.
 #include <cstdio>
 #include <string>
@@ -34,5 +36,8 @@ int main(int argc, char** argv) {
     }
     for (const fixture& f : fixtures)
         write_file(std::string(argv[2]) + "/" + f.file, fixture_bytes(f));
+    for (const disk_fixture& f : disk_fixtures)
+        write_file(std::string(argv[2]) + "/" + disk_fixture_dir + "/" + f.file,
+                   disk_fixture_bytes(f));
     return 0;
 }

@@ -7,7 +7,12 @@
 
 constexpr int tune_count = 12;
 
-// The module of tune number n, 1..12; the same bytes on every call.
+// The last line of every tune's song message. The song message holds a line
+// on the piece, "Style: " and its style, then this line.
+inline constexpr const char* tune_credit = "Music by the korvite tune generator";
+
+// The module of tune number n, 1..12, with its song message; the same bytes
+// on every call.
 it_module tune_build(int n);
 
 // One builder per tune, in tunes_*.cpp.

@@ -1,0 +1,35 @@
+// tests/make_support.h -- what the tests of korvite make and of the packages
+// share: a program run with its arguments (no shell between), its output
+// caught, a deadline on it; the fixture modules in a folder of the test's
+// own; a folder's listing to show that nothing was left behind.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "tests/scratch.h"
+
+struct run_result {
+    int status = -1;  // the exit status; -1 when killed at the deadline or not started
+    std::string out, err;
+};
+
+// Runs argv[0] with the arguments in folder dir ("" for this process's own),
+// its standard output and error caught. A run still going after timeout_s
+// seconds is killed with its whole process group.
+run_result run(const std::vector<std::string>& argv, const std::string& dir = "",
+               int timeout_s = 120);
+
+// korvite of this build tree with the arguments.
+run_result korvite(const std::vector<std::string>& args, const std::string& dir = "");
+
+// Copies the twelve modules of the disk fixtures into folder/name and returns
+// that folder's path.
+std::string copy_disk_fixtures(const scratch_dir& folder, const std::string& name);
+
+// The fixture module files in the order make takes them (their names' order).
+std::vector<std::string> disk_fixture_paths();
+
+// Every name under root, hidden ones and those in subfolders too, sorted.
+std::vector<std::string> listing(const std::string& root);
+
+std::vector<uint8_t> file_bytes(const std::string& path);

@@ -1,0 +1,258 @@
+// korvite make as a musician runs it, on twelve modules of someone else's
+// (the disk fixtures: titles long, short, accented, Greek, empty, with a
+// control character): the disk, its modules beside it, its caption, its
+// pictures as the player loads them; the order and the title's cut; and every
+// refusal, each leaving the output folder exactly as it was.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/title.h"
+#include "tests/make_support.h"
+#include "tools/tunegen/fixtures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ContainsRegex;
+using ::testing::HasSubstr;
+
+const std::string fixtures = std::string(KORVITE_FIXTURES_DIR) + "/" + disk_fixture_dir;
+const std::string bare_player = std::string(KORVITE_BUILD_DIR) + "/musicdisk-bare";
+
+std::vector<std::string> disk_files() {
+    std::vector<std::string> names{"musicdisk"};
+    for (int n = 1; n <= 12; ++n)
+        names.push_back((n < 10 ? "tune0" : "tune") + std::to_string(n) + ".it");
+    return names;
+}
+
+// The caption field as a disk holds it: the title, zeros to 40 bytes.
+std::string field_of(const std::string& title) {
+    std::string field = title;
+    field.resize(sizeof title_line, '\0');
+    return field;
+}
+
+size_t count_of(const std::vector<uint8_t>& bytes, const std::string& text) {
+    std::vector<uint8_t> what = bytes_of(text);
+    size_t count = 0;
+    for (auto it = bytes.begin();
+         (it = std::search(it, bytes.end(), what.begin(), what.end())) != bytes.end(); ++it)
+        count++;
+    return count;
+}
+
+TEST(Make, DiskOfSomeoneElsesModulesHasItsModulesCaptionAndPictures) {
+    scratch_dir dir;
+    fs::create_directories(dir.path("disk"));
+    fs::create_directories(dir.path("elsewhere"));
+    const std::string title = "\u00DCn\u00EFcode Disk: the fixtures";
+    const std::string out = dir.path("disk/musicdisk");
+    run_result made = korvite({"make", "--modules", fixtures, "--title", title, out});
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_EQ(made.err, "");
+
+    // The disk and the twelve modules beside it, in the order of their names.
+    EXPECT_EQ(listing(dir.path("disk")), disk_files());
+    std::vector<std::string> sources = disk_fixture_paths();
+    for (size_t i = 0; i < sources.size(); ++i)
+        EXPECT_TRUE(file_bytes(dir.path("disk/" + disk_files()[i + 1])) == file_bytes(sources[i]))
+            << disk_files()[i + 1];
+    struct stat st {};
+    ASSERT_EQ(stat(out.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0111, 0111u) << "the disk is a program";
+
+    // Its caption is the disk's title; the player's own is gone.
+    std::vector<uint8_t> disk = file_bytes(out);
+    EXPECT_EQ(count_of(disk, field_of(title)), 1u);
+    EXPECT_EQ(count_of(disk, std::string(title_line, sizeof title_line)), 0u);
+
+    // Every picture loads from the disk's own archive through the player's
+    // reader (from a folder with none of them), at the size the player takes.
+    const char* names[] = {"links.gif",   "numbers.gif", "intro.gif",    "1.gif",  "2.gif",
+                           "3.gif",       "4.gif",       "5.gif",        "6.gif",  "7.gif",
+                           "8.gif",       "9.gif",       "10.gif",       "11.gif", "12.gif",
+                           "modinfo.gif", "credits.gif", "greetings.gif"};
+    for (const char* name : names) {
+        run_result loaded = korvite({"decode", name, "--from", out}, dir.path("elsewhere"));
+        EXPECT_EQ(loaded.status, 0) << name << ": " << loaded.err;
+        EXPECT_EQ(loaded.out, std::string(name) == "numbers.gif" ? "84 12 2\n" : "660 300 2\n")
+            << name;
+    }
+}
+
+TEST(Make, OrderFileSetsTheSongsAndAMadeDiskCanBeMadeAgain) {
+    scratch_dir dir;
+    std::string modules = copy_disk_fixtures(dir, "my modules");
+    std::string order = "# last first\r\n\r\n";
+    for (int i = 11; i >= 0; --i) order += std::string("  ") + disk_fixtures[i].file + "\r\n";
+    dir.write("order.txt", order);
+    fs::create_directories(dir.path("out"));
+    // Made twice into the same place: the second replaces the first whole.
+    for (int pass = 0; pass < 2; ++pass) {
+        run_result made = korvite({"make", "--order", dir.path("order.txt"), "--modules", modules,
+                                   "--title", "Backwards", dir.path("out/disk")});
+        ASSERT_EQ(made.status, 0) << made.err;
+    }
+    std::vector<std::string> sources = disk_fixture_paths();
+    for (int n = 1; n <= 12; ++n)
+        EXPECT_TRUE(file_bytes(dir.path("out/" + disk_files()[n])) == file_bytes(sources[12 - n]))
+            << n;
+    EXPECT_THAT(listing(dir.path("out")), ::testing::Contains("disk"));
+    EXPECT_EQ(listing(dir.path("out")).size(), 13u);
+}
+
+// A title longer than the caption's 39 bytes is cut on a character's
+// boundary, and make says so.
+TEST(Make, LongTitleIsCutToTheCaptionAndSaidSo) {
+    scratch_dir dir;
+    std::string accents;
+    for (int i = 0; i < 20; ++i) accents += "\u00E9";          // two bytes each
+    const std::string cut = "Title " + accents.substr(0, 32);  // 38 bytes
+    run_result made =
+        korvite({"make", "--modules", fixtures, "--title", "Title " + accents, dir.path("disk")});
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_THAT(made.err, HasSubstr("longer than 39 bytes; it is cut to \"" + cut + "\""));
+    EXPECT_EQ(count_of(file_bytes(dir.path("disk")), field_of(cut)), 1u);
+}
+
+struct refusal {
+    const char* name;
+    // Prepares the case in the scratch folder; returns make's arguments.
+    std::function<std::vector<std::string>(const scratch_dir&)> setup;
+    const char* message;  // a regular expression for stderr
+};
+
+std::vector<std::string> make_args(const std::string& modules, const scratch_dir& dir,
+                                   std::vector<std::string> more = {}) {
+    std::vector<std::string> args{"make", "--modules", modules, "--title", "Refused"};
+    args.insert(args.end(), more.begin(), more.end());
+    args.push_back(dir.path("out/musicdisk"));
+    return args;
+}
+
+std::vector<std::string> with_order(const scratch_dir& dir, int count, const char* extra = "") {
+    std::string order;
+    for (int i = 0; i < count; ++i) order += std::string(disk_fixtures[i].file) + "\n";
+    dir.write("order.txt", order + extra);
+    return make_args(copy_disk_fixtures(dir, "modules"), dir, {"--order", dir.path("order.txt")});
+}
+
+const refusal refusals[] = {
+    {"eleven_modules",
+     [](const scratch_dir& d) {
+         std::string m = copy_disk_fixtures(d, "modules");
+         fs::remove(m + "/07-wide.it");
+         return make_args(m, d);
+     },
+     "modules holds 11 modules; a disk takes twelve"},
+    {"thirteen_modules",
+     [](const scratch_dir& d) {
+         std::string m = copy_disk_fixtures(d, "modules");
+         fs::copy_file(m + "/02-short.it", m + "/13-extra.it");
+         return make_args(m, d);
+     },
+     "modules holds 13 modules; a disk takes twelve"},
+    {"a_file_that_is_not_a_module",
+     [](const scratch_dir& d) {
+         std::string m = copy_disk_fixtures(d, "modules");
+         fs::copy_file(std::string(KORVITE_FIXTURES_DIR) + "/not_a_module.it", m + "/05-greek.it",
+                       fs::copy_options::overwrite_existing);
+         return make_args(m, d);
+     },
+     "modules/05-greek.it is not a module libopenmpt can play"},
+    {"no_such_folder", [](const scratch_dir& d) { return make_args(d.path("nothing"), d); },
+     "cannot read the folder .*nothing: No such file or directory"},
+    {"out_inside_a_file",
+     [](const scratch_dir& d) {
+         d.write("plain", std::string("a file"));
+         std::vector<std::string> args = make_args(fixtures, d);
+         args.back() = d.path("plain/musicdisk");
+         return args;
+     },
+     "cannot write .*plain/musicdisk: Not a directory"},
+    {"out_is_a_folder",
+     [](const scratch_dir& d) {
+         std::vector<std::string> args = make_args(fixtures, d);
+         args.back() = d.path("out");
+         return args;
+     },
+     "cannot write .*out: Is a directory"},
+    {"pictures_folder_missing",
+     [](const scratch_dir& d) {
+         return make_args(fixtures, d, {"--pictures", d.path("none")});
+     },
+     "cannot write .*none/links.gif: No such file or directory"},
+    {"order_lists_eleven", [](const scratch_dir& d) { return with_order(d, 11); },
+     "order.txt lists 11 modules; a disk takes twelve"},
+    {"order_names_a_missing_module",
+     [](const scratch_dir& d) { return with_order(d, 11, "99-missing.it\n"); },
+     "modules/99-missing.it is not a file"},
+    {"order_names_one_twice",
+     [](const scratch_dir& d) { return with_order(d, 12, "01-long.it\n"); },
+     "order.txt lists 01-long.it twice"},
+    {"player_without_the_title",
+     [](const scratch_dir& d) {
+         d.write("player", std::string("#!/bin/sh\n"));
+         return make_args(fixtures, d, {"--player", d.path("player")});
+     },
+     "player holds the player's title line \".*\" 0 times, not once"},
+    {"player_with_the_title_twice",
+     [](const scratch_dir& d) {
+         std::vector<uint8_t> player = file_bytes(bare_player);
+         player.insert(player.end(), title_line, title_line + sizeof title_line);
+         d.write("player", player);
+         return make_args(fixtures, d, {"--player", d.path("player")});
+     },
+     "player holds the player's title line \".*\" 2 times, not once"},
+    {"empty_title",
+     [](const scratch_dir& d) {
+         std::vector<std::string> args = make_args(fixtures, d);
+         args[4] = " \t";
+         return args;
+     },
+     "the title is empty"},
+    {"no_fonts",
+     [](const scratch_dir& d) {
+         return make_args(fixtures, d, {"--fonts", d.path("fonts")});
+     },
+     "cannot open the font .*fonts/DejaVuSans.ttf"},
+};
+
+void PrintTo(const refusal& r, std::ostream* os) {
+    *os << r.name;
+}
+
+class MakeRefuses : public ::testing::TestWithParam<refusal> {};
+
+TEST_P(MakeRefuses, WithAMessageStatusOneAndNothingWritten) {
+    scratch_dir dir;
+    // An older disk in the output folder stays as it was.
+    dir.write("out/musicdisk", std::string("the old disk"));
+    dir.write("out/tune01.it", std::string("the old tune"));
+    std::vector<std::string> args = GetParam().setup(dir);
+    run_result made = korvite(args);
+    EXPECT_EQ(made.status, 1);
+    EXPECT_THAT(made.err, ContainsRegex(std::string("^korvite: (.*/)?") + GetParam().message))
+        << made.err;
+    EXPECT_EQ(made.out, "");
+    EXPECT_EQ(listing(dir.path("out")), (std::vector<std::string>{"musicdisk", "tune01.it"}));
+    EXPECT_EQ(dir.read("out/musicdisk"), bytes_of("the old disk"));
+    EXPECT_EQ(dir.read("out/tune01.it"), bytes_of("the old tune"));
+    for (const std::string& name : listing(dir.root.string()))
+        EXPECT_EQ(name.find("/."), std::string::npos) << "left behind: " << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MakeRefuses, ::testing::ValuesIn(refusals),
+                         [](const ::testing::TestParamInfo<refusal>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
