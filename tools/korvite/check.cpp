@@ -72,18 +72,26 @@ std::string read_all(int fd) {
     }
 }
 
-// The text of the fatal message among what the child wrote, cut to fit.
+// The text of the fatal message among what the child wrote, cut to fit; the
+// rest (nothing, unless a sanitizer spoke) is passed on to stderr.
 void take_message(const std::string& err, char* message, size_t size) {
     size_t at = err.find(panic_caption);
-    if (at == std::string::npos) return;
-    at += sizeof panic_caption - 1;
-    std::string line = err.substr(at, err.find('\n', at) - at);
-    snprintf(message, size, "%s", line.c_str());
+    std::string rest = err;
+    if (at != std::string::npos) {
+        size_t end = err.find('\n', at);
+        end = end == std::string::npos ? err.size() : end + 1;
+        size_t from = at + sizeof panic_caption - 1;
+        std::string line = err.substr(from, end - from);
+        if (!line.empty() && line.back() == '\n') line.pop_back();
+        snprintf(message, size, "%s", line.c_str());
+        rest.erase(at, end - at);
+    }
+    fputs(rest.c_str(), stderr);
 }
 
 // Runs gather_picture (or, for a null name, the opening of the archive alone)
 // in a child process with facts in shared memory, and returns them with the
-// fatal message or signal that ended the child, if any.
+// fatal message, or else the signal or status, that ended the child.
 picture_facts gather_apart(const char* disk, const char* name) {
     void* shared = mmap(nullptr, sizeof(picture_facts), PROT_READ | PROT_WRITE,
                         MAP_SHARED | MAP_ANONYMOUS, -1, 0);
@@ -112,11 +120,9 @@ picture_facts gather_apart(const char* disk, const char* name) {
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
     picture_facts result = *facts;
     munmap(shared, sizeof(picture_facts));
+    take_message(output, result.message, sizeof result.message);
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-    if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
-        take_message(output, result.message, sizeof result.message);
-        if (!result.message[0]) snprintf(result.message, sizeof result.message, "%s", "?");
-    }
+    if (WIFEXITED(status) && !result.message[0]) result.status = WEXITSTATUS(status);
     return result;
 }
 

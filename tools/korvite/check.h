@@ -36,6 +36,7 @@ struct picture_facts {
     uint64_t uses[256];    // pixels of each index in the part the player shows
     char message[256];     // the fatal message that ended the load, if one did
     int32_t signal;        // the signal that ended it instead, if one did
+    int32_t status;        // or the status it ended with, without a message
 };
 
 // Opens the archive at the end of disk and loads the picture name as start-up

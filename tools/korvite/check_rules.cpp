@@ -87,8 +87,10 @@ bool archive_present(const disk_facts& d) {
 // Whether the picture is there and loads, as start-up loads it, at its size.
 void judge_load(verdict& v, const disk_facts& d, const char* name, const picture_facts& f) {
     std::string message = f.message;
-    if (f.signal != 0) {
-        add(v, name, true, text("the player's picture reader crashed on it (signal %d)", f.signal));
+    if (f.signal != 0 || f.status != 0) {
+        add(v, name, true,
+            f.signal != 0 ? text("loading it crashed (signal %d)", f.signal)
+                          : text("loading it ended with status %d and no message", f.status));
         return;
     }
     if (!f.read) {
