@@ -79,14 +79,14 @@ void lzss_seeds() {
 // --onto writes it.
 
 void archive_seed(const std::string& name, const std::vector<std::pair<std::string, bytes>>& files,
-                  bool store) {
+                  bool store, const std::string& target = "archive") {
     std::string host = "\x7f"
                        "ELF host program bytes, which the archive never reads";
     bytes out(host.begin(), host.end());
     std::vector<packed_entry> entries;
     for (const auto& [file, contents] : files) entries.push_back(pack_entry(file, contents, store));
     if (!append_archive(out, entries)) fail("archive too large");
-    write_seed("archive", name, out);
+    write_seed(target, name, out);
 }
 
 void archive_seeds() {
@@ -243,17 +243,6 @@ const char* const disk_pictures[] = {
     "4.gif",     "5.gif",       "6.gif",     "7.gif",       "8.gif",       "9.gif",
     "10.gif",    "11.gif",      "12.gif",    "modinfo.gif", "credits.gif", "greetings.gif"};
 
-void disk_seed(const std::string& name, const std::vector<std::pair<std::string, bytes>>& files,
-               bool store) {
-    std::string host = "\x7f"
-                       "ELF the player";
-    bytes out(host.begin(), host.end());
-    std::vector<packed_entry> entries;
-    for (const auto& [file, contents] : files) entries.push_back(pack_entry(file, contents, store));
-    if (!append_archive(out, entries)) fail("archive too large");
-    write_seed("check", name, out);
-}
-
 std::vector<std::pair<std::string, bytes>> small_disk() {
     std::vector<std::pair<std::string, bytes>> files;
     for (const char* picture : disk_pictures) {
@@ -269,10 +258,10 @@ std::vector<std::pair<std::string, bytes>> small_disk() {
 }
 
 void check_seeds() {
-    disk_seed("small-stored", small_disk(), true);
+    archive_seed("small-stored", small_disk(), true, "check");
     std::vector<std::pair<std::string, bytes>> files = small_disk();
     files.emplace_back("INTRO.GIF", gif_file(16, 8, 4));
-    disk_seed("small-lzss-twice", files, false);
+    archive_seed("small-lzss-twice", files, false, "check");
     files = small_disk();
     files[3].second = gif_file(16, 8, 4, {true, false, false, 0});
     files[4].second = gif_file(16, 8, 4, {false, true, false, 0});
@@ -280,7 +269,7 @@ void check_seeds() {
     files[6].second = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13};
     files[7].second = jpeg_file(16, 8, 3, 2, 1, 75, false);
     files.erase(files.begin() + 8);  // 6.gif left out
-    disk_seed("editor-kinds", files, true);
+    archive_seed("editor-kinds", files, true, "check");
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int32_t links_index = 0, font_index = 1, ruling_index = picture_count - 1;
+constexpr int32_t links_index = 0, ruling_index = picture_count - 1;
 // Link codes: 1 to 16 show a screen, 17 and 18 step the song; no other does anything.
 constexpr int32_t last_screen_code = screen_count, code_back = 17, code_forward = 18;
 // The DirectDraw-style path's two frame buffers: 660 x 300 pixels of 16 bits each.
