@@ -53,7 +53,7 @@ const command commands[] = {
      "the first image is taken.\n",
      fit_command},
     {"check", "DISK [--modules DIR]",
-     "check that the player at DISK loads and shows every picture, and plays every module",
+     "check that a disk's pictures load and show right and its modules play",
      "The eighteen pictures are loaded by the player's own code, as the player at\n"
      "DISK loads them: from the archive at its end, else from files of those names\n"
      "in the current folder. One line per finding, \"NAME: error: TEXT\" or\n"
