@@ -109,9 +109,8 @@ void judge_load(verdict& v, const disk_facts& d, const char* name, const picture
     }
     if (archive_present(d) && !f.in_archive)
         add(v, name, true,
-            "not in the archive of " + d.disk +
-                ": the player reads it here from a file in "
-                "the current folder, which a listener will not have");
+            "not in the archive of " + d.disk + ": the player reads it here from a file in the " +
+                "current folder, which a listener will not have");
     std::string lead = f.loaded ? "the player reads it but shows it garbled" : stops_with(message);
     if (f.format != picture_format::gif) {
         add(v, name, true, lead + ": " + not_a_gif(f.format) + "; " + way_out);
