@@ -93,12 +93,22 @@ static char* own_path() {
     }
 }
 
-void load_assets() {
-    char* path = own_path();
-    open_archive(path);  // keeps a copy of its own
-    free(path);
+// Every picture in order, then pal16 from the palette of the last.
+static void load_pictures() {
     for (int32_t i = 0; i < picture_count; ++i) load(i);
     uint8_t palette6[768];
     l_getpal6(palette6);
     l_makepal16(palette6, &pal16, 9);
+}
+
+void load_assets() {
+    char* path = own_path();
+    open_archive(path);  // keeps a copy of its own
+    free(path);
+    load_pictures();
+}
+
+void load_assets_from(const char* path) {
+    open_archive(path);
+    load_pictures();
 }

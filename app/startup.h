@@ -70,3 +70,8 @@ void wrong_size_text(char* text, size_t size, const char* name, int32_t width, i
 // failure is fatal; a picture without its size is refused with
 // "load_assets: " and wrong_size_text.
 void load_assets();
+
+// load_assets with the archive at the end of the file at path: what the
+// program at path would load. For the disk tools, which show a disk's screens
+// as its player does.
+void load_assets_from(const char* path);

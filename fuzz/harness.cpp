@@ -16,11 +16,16 @@
 #include "platform/fake/fake.h"
 #include "system/sys_testing.h"
 
-static std::string input_path;  // this process's input file, once named
-static jmp_buf fatal_return;    // where the exit hook brings a fatal road back
+static std::string input_path;    // this process's input file, once named
+static jmp_buf fatal_return;      // where the exit hook brings a fatal road back
+static std::string last_message;  // the text of the last run's fatal box
 
 static void remove_input() {
     unlink(input_path.c_str());
+}
+
+const char* fuzz_last_message() {
+    return last_message.c_str();
 }
 
 const char* fuzz_file(const uint8_t* data, size_t size, const char* extension) {
@@ -45,9 +50,10 @@ const char* fuzz_file(const uint8_t* data, size_t size, const char* extension) {
 
 // The archive is forgotten by opening one that does not exist, which frees its
 // directory and path through the engine's own steps; then what the fatal road
-// left is released, and the heap and the fake's record of calls given back, so
-// that a run ends holding no more than it began with (libFuzzer runs an input
-// again to look for a leak when it does not).
+// left is released, and the heap and the fake's record of calls (once the
+// fatal message is taken from it) given back, so that a run ends holding no
+// more than it began with (libFuzzer runs an input again to look for a leak
+// when it does not).
 static void end_run(bool fatal) {
     open_archive("");
     if (fatal)
@@ -55,6 +61,11 @@ static void end_run(bool fatal) {
     else
         leftovers_forget();
     h_deinit();
+    last_message.clear();
+    for (const std::string& box : fake::calls_of({"messagebox"})) {
+        size_t text = box.find(" text=");
+        if (text != std::string::npos) last_message = box.substr(text + 6);
+    }
     fake::reset();
 }
 

@@ -30,6 +30,10 @@ const char* fuzz_file(const uint8_t* data, size_t size, const char* extension);
 // fatal message.
 bool fuzz_run(void (*body)(void* context), void* context);
 
+// The text of the fatal message that ended the last fuzz_run, as the engine
+// showed it in its box; empty after a run that returned.
+const char* fuzz_last_message();
+
 // Loads the file name through l_loadpic in the output form type, as start-up
 // loads a picture, inside fuzz_run. After a picture, reads every one of its
 // l_width x l_height x bytes_per_pixel(result) bytes, so that a reader whose

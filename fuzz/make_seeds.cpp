@@ -79,14 +79,14 @@ void lzss_seeds() {
 // --onto writes it.
 
 void archive_seed(const std::string& name, const std::vector<std::pair<std::string, bytes>>& files,
-                  bool store) {
+                  bool store, const std::string& target = "archive") {
     std::string host = "\x7f"
                        "ELF host program bytes, which the archive never reads";
     bytes out(host.begin(), host.end());
     std::vector<packed_entry> entries;
     for (const auto& [file, contents] : files) entries.push_back(pack_entry(file, contents, store));
     if (!append_archive(out, entries)) fail("archive too large");
-    write_seed("archive", name, out);
+    write_seed(target, name, out);
 }
 
 void archive_seeds() {
@@ -112,22 +112,43 @@ int to_vector(GifFileType* gif, const GifByteType* data, int length) {
     return length;
 }
 
-bytes gif_file(int w, int h, int bits) {
+// How a GIF is laid out beyond the plain kind the player's reader takes: as
+// editors write them, with a graphic control block (GIF89a), a local colour
+// table or interlaced rows.
+struct gif_kind {
+    bool graphic_control = false, local_table = false, interlaced = false;
+    int palette_seed = 0;  // another seed gives other colours
+};
+
+ColorMapObject* colour_map(int colours, int seed) {
+    ColorMapObject* map = GifMakeMapObject(colours, nullptr);
+    for (int i = 0; i < colours; ++i)
+        map->Colors[i] = {uint8_t(i * 255 / (colours - 1) + seed), uint8_t(i * 97),
+                          uint8_t(255 - i - seed)};
+    return map;
+}
+
+bytes gif_file(int w, int h, int bits, gif_kind kind = {}) {
     int colours = 1 << bits;
     bytes out;
     int error = 0;
     GifFileType* gif = EGifOpen(&out, to_vector, &error);
     if (!gif) fail("EGifOpen");
-    ColorMapObject* map = GifMakeMapObject(colours, nullptr);
-    for (int i = 0; i < colours; ++i)
-        map->Colors[i] = {uint8_t(i * 255 / (colours - 1)), uint8_t(i * 97), uint8_t(255 - i)};
+    ColorMapObject* map = colour_map(colours, kind.palette_seed);
+    ColorMapObject* local = kind.local_table ? colour_map(colours, kind.palette_seed + 1) : nullptr;
     bytes pixels = pattern(w, h, colours);
-    if (EGifPutScreenDesc(gif, w, h, bits, 0, map) == GIF_ERROR ||
-        EGifPutImageDesc(gif, 0, 0, w, h, false, nullptr) == GIF_ERROR)
-        fail("EGifPut...Desc");
+    EGifSetGifVersion(gif, kind.graphic_control);
+    if (EGifPutScreenDesc(gif, w, h, bits, 0, map) == GIF_ERROR) fail("EGifPutScreenDesc");
+    const GifByteType control[4] = {0, 0, 0, 0};
+    if (kind.graphic_control &&
+        EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, control) == GIF_ERROR)
+        fail("EGifPutExtension");
+    if (EGifPutImageDesc(gif, 0, 0, w, h, kind.interlaced, local) == GIF_ERROR)
+        fail("EGifPutImageDesc");
     for (int y = 0; y < h; ++y)
         if (EGifPutLine(gif, &pixels[size_t(y) * size_t(w)], w) == GIF_ERROR) fail("EGifPutLine");
     GifFreeMapObject(map);
+    if (local) GifFreeMapObject(local);
     if (EGifCloseFile(gif, &error) == GIF_ERROR) fail("EGifCloseFile");
     return out;
 }
@@ -213,6 +234,44 @@ void jpeg_seeds() {
     jpeg_seed("h2v2-32x16-type0", 0, jpeg_file(32, 16, 3, 2, 2, 90, true));
 }
 
+// ---- Disks for korvite check: the eighteen pictures in small sizes (the
+// harness's heap is 64 KiB), in one palette but for one screen, with a link
+// map that has areas of codes 1 to 19, and others as editors write them.
+
+const char* const disk_pictures[] = {
+    "links.gif", "numbers.gif", "intro.gif", "1.gif",       "2.gif",       "3.gif",
+    "4.gif",     "5.gif",       "6.gif",     "7.gif",       "8.gif",       "9.gif",
+    "10.gif",    "11.gif",      "12.gif",    "modinfo.gif", "credits.gif", "greetings.gif"};
+
+std::vector<std::pair<std::string, bytes>> small_disk() {
+    std::vector<std::pair<std::string, bytes>> files;
+    for (const char* picture : disk_pictures) {
+        std::string p = picture;
+        if (p == "links.gif")
+            files.emplace_back(p, gif_file(66, 30, 5));  // codes 0 to 31 in bands
+        else if (p == "numbers.gif")
+            files.emplace_back(p, gif_file(84, 12, 4));
+        else
+            files.emplace_back(p, gif_file(16, 8, 4, {false, false, false, p == "7.gif" ? 40 : 0}));
+    }
+    return files;
+}
+
+void check_seeds() {
+    archive_seed("small-stored", small_disk(), true, "check");
+    std::vector<std::pair<std::string, bytes>> files = small_disk();
+    files.emplace_back("INTRO.GIF", gif_file(16, 8, 4));
+    archive_seed("small-lzss-twice", files, false, "check");
+    files = small_disk();
+    files[3].second = gif_file(16, 8, 4, {true, false, false, 0});
+    files[4].second = gif_file(16, 8, 4, {false, true, false, 0});
+    files[5].second = gif_file(16, 8, 4, {false, false, true, 0});
+    files[6].second = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13};
+    files[7].second = jpeg_file(16, 8, 3, 2, 1, 75, false);
+    files.erase(files.begin() + 8);  // 6.gif left out
+    archive_seed("editor-kinds", files, true, "check");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -226,5 +285,6 @@ int main(int argc, char** argv) {
     gif_seeds();
     rix_seeds();
     jpeg_seeds();
+    check_seeds();
     return 0;
 }

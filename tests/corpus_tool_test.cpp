@@ -1,6 +1,7 @@
-// korvite list, cat and decode over every input of the fuzz corpora, seeds
-// and regressions alike: the tool meets the same damaged files the engine's
-// readers do, and must end each one with status 0 or 1, never with a signal.
+// korvite list, cat, decode, check and show over every input of the fuzz
+// corpora, seeds and regressions alike: the tool meets the same damaged files
+// the engine's readers do, and must end each one with status 0 or 1, never
+// with a signal.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -98,6 +99,8 @@ TEST_P(ToolOnCorpus, EveryInputEndsInStatusZeroOrOne) {
         bytes contents = contents_of(input);
         std::string file = folder.write("input", contents);
         expect_clean_end(folder, {"list", file}, input);
+        expect_clean_end(folder, {"check", file}, input);
+        expect_clean_end(folder, {"show", file, "0", "out.png", "--links"}, input);
         archive_found found = find_archive(contents.data(), contents.size());
         size_t names = std::min(found.rows.size(), names_per_archive);
         // A name the archive does not hold comes from the folder, which has none.
@@ -106,7 +109,7 @@ TEST_P(ToolOnCorpus, EveryInputEndsInStatusZeroOrOne) {
             expect_clean_end(folder, {"cat", file, found.rows[i].name}, input);
             expect_clean_end(folder, {"decode", found.rows[i].name, "--from", file}, input);
         }
-        if (target == "archive" || target == "lzss") continue;
+        if (target == "archive" || target == "lzss" || target == "check") continue;
         picture p = picture_of(target, contents);
         folder.write(p.name, p.file);
         for (const std::string& type : p.types)
@@ -115,6 +118,6 @@ TEST_P(ToolOnCorpus, EveryInputEndsInStatusZeroOrOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpora, ToolOnCorpus,
-                         ::testing::Values("gif", "rix", "jpeg", "lzss", "archive"));
+                         ::testing::Values("gif", "rix", "jpeg", "lzss", "archive", "check"));
 
 }  // namespace

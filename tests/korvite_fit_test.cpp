@@ -454,7 +454,7 @@ TEST(Help, EveryVerbHasItsHelpAndTheToolItsVersion) {
     scratch_dir dir;
     outcome all = korvite(dir, {"--help"});
     EXPECT_EQ(all.status, 0);
-    for (const char* verb : {"pack", "list", "cat", "decode", "fit"}) {
+    for (const char* verb : {"pack", "list", "cat", "decode", "fit", "check", "show"}) {
         EXPECT_NE(all.out.find(std::string("  korvite ") + verb + " "), std::string::npos) << verb;
         outcome help = korvite(dir, {"help", verb});
         EXPECT_EQ(help.status, 0) << verb;

@@ -53,6 +53,41 @@ const command commands[] = {
      "scaled to it. Transparent parts become black, and of an animated GIF only\n"
      "the first image is taken.\n",
      fit_command},
+    {"check", "DISK [--modules DIR]",
+     "check that a disk's pictures load and show right and its modules play",
+     "The eighteen pictures are loaded by the player's own code, as the player at\n"
+     "DISK loads them: from the archive at its end, else from files of those names\n"
+     "in the current folder. One line per finding, \"NAME: error: TEXT\" or\n"
+     "\"NAME: warning: TEXT\", then \"E errors, W warnings\" and, once every picture\n"
+     "loads, how many bytes of the player's 4 MiB heap stay free.\n"
+     "Errors: a picture missing, or only in the current folder while DISK has an\n"
+     "archive; one the player stops on, with the player's message (a PNG or JPEG\n"
+     "under a GIF's name; a GIF with extension blocks, a local colour table or\n"
+     "interlaced rows, as editors save them: korvite fit is the way out); a screen\n"
+     "or the link map not 660 x 300, the digit font not 84 wide or under 12 rows;\n"
+     "pictures, palette table and frame buffers too large for the heap; with\n"
+     "--modules, a module tune01.it to tune12.it missing from DIR or one libopenmpt\n"
+     "cannot load.\n"
+     "Warnings: a screen or the font shown in wrong colours (its palette is not\n"
+     "that of greetings.gif where it uses it); link codes 19 to 255 (areas that do\n"
+     "nothing), or a code 1 to 18 with no area; two entries of the archive whose\n"
+     "names differ only in letter case; a DISK without an archive.\n"
+     "The status is 0 when there is no error, 1 otherwise.\n",
+     check_command},
+    {"show", "DISK SCREEN OUT [--time M:SS] [--links]",
+     "draw screen SCREEN of DISK into OUT exactly as the player presents it",
+     "SCREEN is 0 to 15 or a screen's picture name: 0 the intro, 1 to 12 the songs,\n"
+     "13 modinfo.gif, 14 credits.gif, 15 greetings.gif. The pictures are loaded as\n"
+     "the player at DISK loads them, the screen is painted through the palette of\n"
+     "greetings.gif, and the play time drawn by the player's own code: 0:00, or\n"
+     "the time --time gives. The 16-bit frame is widened to 8 bits a channel as\n"
+     "the player's DirectDraw-style output does for a display of 24 bits (31\n"
+     "becomes 255, full green 254). --links outlines each link area, yellow for\n"
+     "codes 1 to 18, red for codes that do nothing, and writes its code in it (in\n"
+     "areas of 20 pixels or more). OUT is a PNG when it ends in .png, a PPM\n"
+     "otherwise. A disk the player cannot load stops show with the player's\n"
+     "message.\n",
+     show_command},
     {"make", make_usage, make_summary, make_help, make_command},
 };
 

@@ -26,6 +26,8 @@ int list_command(int argc, char** argv);
 int cat_command(int argc, char** argv);
 int decode_command(int argc, char** argv);
 int fit_command(int argc, char** argv);
+int check_command(int argc, char** argv);
+int show_command(int argc, char** argv);
 
 // The command's usage line on stderr, then exit status 1.
 [[noreturn]] void usage_error(const char* name);

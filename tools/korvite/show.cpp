@@ -1,0 +1,155 @@
+// tools/korvite/show.cpp -- korvite show: one screen of a disk as its player
+// presents it, through the player's own start-up, paint and play-time code.
+//
+// The disk's pictures are loaded by load_assets, as the player loads them
+// (same heap, same checks, same palette table); the screen is painted with
+// paint_screen and the time drawn by draw_time into a frame of the player's
+// size; the DirectDraw-style path's 0x00RRGGBB converter widens the 5-6-5
+// frame to 8 bits a channel, as a display of 24 bits shows it.
+#include <strings.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/paint.h"
+#include "app/playtime.h"
+#include "app/startup.h"
+#include "data/heap.h"
+#include "tools/korvite/heap_plan.h"
+#include "tools/korvite/link_overlay.h"
+#include "tools/korvite/picture_out.h"
+#include "tools/korvite/tool.h"
+#include "video/convert.h"
+#include "video/display.h"
+
+namespace {
+
+constexpr int32_t frame_width = screen_size.width, frame_height = screen_size.rows;
+// The longest play time the player can show: its clock counts 2^32 ms.
+constexpr int64_t longest_time = 4294967;
+
+struct show_options {
+    const char* disk = nullptr;
+    const char* screen = nullptr;
+    const char* out = nullptr;
+    const char* time = "0:00";
+    bool links = false;
+};
+
+show_options parse_options(int argc, char** argv) {
+    show_options o;
+    const char** operands[] = {&o.disk, &o.screen, &o.out};
+    size_t given = 0;
+    bool options = true;
+    for (int i = 0; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (options && strcmp(arg, "--") == 0) {
+            options = false;
+        } else if (options && strcmp(arg, "--links") == 0) {
+            o.links = true;
+        } else if (options && strcmp(arg, "--time") == 0) {
+            if (i + 1 == argc) usage_error("show");
+            o.time = argv[++i];
+        } else if (options && strncmp(arg, "--", 2) == 0) {
+            fprintf(stderr, "korvite: show: unknown option %s\n", arg);
+            usage_error("show");
+        } else if (given < 3) {
+            *operands[given++] = arg;
+        } else {
+            usage_error("show");
+        }
+    }
+    if (given < 3) usage_error("show");
+    return o;
+}
+
+// "M:SS": minutes, a colon and two digits of seconds below 60, as the player
+// writes the time. -1 for anything else, or a time beyond longest_time.
+int64_t seconds_of(const char* text) {
+    const char* colon = strchr(text, ':');
+    if (!colon || colon == text || colon - text > 7 || strlen(colon + 1) != 2) return -1;
+    int64_t minutes = 0;
+    for (const char* p = text; p < colon; ++p) {
+        if (*p < '0' || *p > '9') return -1;
+        minutes = minutes * 10 + (*p - '0');
+    }
+    const char* s = colon + 1;
+    if (s[0] < '0' || s[0] > '5' || s[1] < '0' || s[1] > '9') return -1;
+    int64_t seconds = minutes * 60 + (s[0] - '0') * 10 + (s[1] - '0');
+    return seconds <= longest_time ? seconds : -1;
+}
+
+// A screen by number, 0 to 15, or by its picture's name in any letter case;
+// -1 for neither.
+int32_t screen_of(const char* text) {
+    char* end = nullptr;
+    errno = 0;
+    long number = strtol(text, &end, 10);
+    if (*text >= '0' && *text <= '9' && errno == 0 && *end == '\0')
+        return number < screen_count ? static_cast<int32_t>(number) : -1;
+    for (int32_t s = 0; s < screen_count; ++s)
+        if (strcasecmp(text, picture_name_of(2 + s).text) == 0) return s;
+    return -1;
+}
+
+// The player's frame for screen s with the play time drawn, in 5-6-5: the
+// frame buffer is given the player's size and format for draw_time.
+std::vector<uint16_t> player_frame(int32_t s, int64_t seconds) {
+    std::vector<uint16_t> frame(static_cast<size_t>(frame_width) * frame_height);
+    v_width = frame_width;
+    v_height = frame_height;
+    v_pitch = frame_width * 2;
+    v_size = v_pitch * frame_height;
+    v_buffer = reinterpret_cast<uint8_t*>(frame.data());
+    paint_screen(frame.data(), screens[s].pixels, pal16, v_size / 2);
+    // With no song loaded the player draws the time it last worked out.
+    shown_seconds = static_cast<int32_t>(seconds);
+    draw_time();
+    v_buffer = nullptr;
+    return frame;
+}
+
+}  // namespace
+
+int show_command(int argc, char** argv) {
+    show_options o = parse_options(argc, argv);
+    int32_t s = screen_of(o.screen);
+    if (s < 0) {
+        fprintf(stderr, "korvite: show: no screen %s: give 0 to 15 or a screen's picture name\n",
+                o.screen);
+        usage_error("show");
+    }
+    int64_t seconds = seconds_of(o.time);
+    if (seconds < 0) {
+        fprintf(stderr,
+                "korvite: show: --time takes M:SS (seconds 00 to 59, at most 71582:47), "
+                "not %s\n",
+                o.time);
+        usage_error("show");
+    }
+    // The player's own heap: a disk it cannot load, show cannot either, and
+    // says so with the player's message.
+    h_init(static_cast<int32_t>(player_heap_size));
+    load_assets_from(o.disk);
+    std::vector<uint16_t> frame = player_frame(s, seconds);
+    std::vector<uint32_t> shown(frame.size());
+    dx_565_xrgb32(reinterpret_cast<uint8_t*>(shown.data()), frame_width * 4,
+                  reinterpret_cast<const uint8_t*>(frame.data()), frame_width * 2, frame_height);
+    if (o.links) draw_link_overlay(shown.data(), links, frame_width, frame_height);
+    std::vector<uint8_t> image;
+    std::string error;
+    if (!image_file(o.out, reinterpret_cast<const uint8_t*>(shown.data()), frame_width,
+                    frame_height, pixel_form::xrgb8888, nullptr, &image, &error))
+        die("cannot write %s: %s", o.out, error.c_str());
+    write_file_atomically(o.out, image, new_file_mode());
+    printf("%s: screen %d (%s) at %lld:%02lld%s\n", o.out, s, picture_name_of(2 + s).text,
+           static_cast<long long>(seconds / 60), static_cast<long long>(seconds % 60),
+           o.links ? ", link areas outlined" : "");
+    if (fflush(stdout) != 0) die("cannot write to stdout: %s", strerror(errno));
+    h_deinit();
+    return 0;
+}
