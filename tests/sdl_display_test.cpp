@@ -14,6 +14,7 @@
 #include "data/heap.h"
 #include "platform/thread.h"
 #include "system/sys.h"
+#include "tests/test_process.h"
 #include "tests/xserver.h"
 #include "tests/xwd.h"
 #include "video/convert.h"
@@ -87,14 +88,13 @@ void check_window(int32_t x, int32_t y, int32_t width, int32_t height) {
         }
     fprintf(stderr, "read %d size %dx%d wrong %lld\n", read, image.width, image.height,
             static_cast<long long>(wrong));
-    x_press_until_gone(id, "Escape", false);
+    x_press(id, "Escape", false);
 }
 
 void show(const char* switches, int32_t width, int32_t height, bool fatal = false) {
+    end_with_test(90);
     if (fatal)  // dismiss the box as a user would
-        std::thread([] {
-            x_press_until_gone(x_window("korvite system panic"), "Return", false);
-        }).detach();
+        std::thread([] { x_dismiss(x_window("korvite system panic"), "Return"); }).detach();
     static std::vector<char> line;
     line.assign(switches, switches + strlen(switches) + 1);
     s_windows_init(&line, nullptr, line.data(), 10);
@@ -166,10 +166,11 @@ void check_converted() {
         }
     fprintf(stderr, "converter %s read %d wrong %lld\n", converter_name(), read,
             static_cast<long long>(wrong));
-    x_press_until_gone(id, "Escape", false);
+    x_press(id, "Escape", false);
 }
 
 void show_converted() {
+    end_with_test(90);
     static char line[] = "";
     s_windows_init(line, nullptr, line, 10);
     h_init(1 << 20);

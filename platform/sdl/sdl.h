@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+#include "platform/common/pacing.h"
+#include "platform/common/stretch.h"
 #include "platform/messages.h"
 
 // The window, and what other threads need to know of it without asking the
@@ -14,6 +16,8 @@ struct os_window {
     std::atomic<bool> destroyed;
     std::atomic<int32_t> x, y, width, height;  // client area on the screen
     std::atomic<bool> minimised, hidden;
+    std::atomic<int32_t> refresh_hz{0};  // of the window's display; 0 when it reports none
+    core::frame_clock clock{};           // the presents' beat; the presenting thread's only
 };
 
 namespace sdl {
@@ -29,9 +33,24 @@ os_window* the_window();
 // Main thread only.
 void note_geometry(os_window* window);
 
+// The end of every present, shown or not: waits for the display's next
+// refresh on the presenting thread (see platform/common/pacing.h).
+void wait_for_refresh(os_window* window);
+
+// A surface's memory and layout, for the stretch.
+core::pixel_memory memory_of(SDL_Surface* surface);
+
 // Turns pending SDL events into posted messages; true if any was posted.
 // Main thread only.
 bool pump_events();
+
+// Blocks the main thread until SDL has an event, which it turns into a message
+// as pump_events does, or until another thread queues something for the main
+// thread (core's waker, set by video()); true if a message was posted.
+bool wait_events();
+
+// Makes core's waker end wait_events. Main thread, once video has started.
+void start_waking();
 
 // Runs call on the main thread (at once when already there) and waits for it.
 template <typename F>
