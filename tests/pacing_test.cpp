@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "platform/common/core.h"
 #include "platform/common/pacing.h"
@@ -48,6 +49,12 @@ TEST(FrameClock, ARunOfQuickFramesComesOnePeriodApart) {
     nanoseconds first = core::next_deadline(clock, now, period);
     for (int i = 0; i < 1000; ++i) now = core::next_deadline(clock, now + 1us, period);
     EXPECT_EQ(now - first, 1000 * period);
+}
+
+TEST(FrameClock, ThePeriodIsTheDisplaysOwnOrSixtyHertz) {
+    const std::pair<int32_t, nanoseconds> rates[] = {
+        {60, 16666666ns}, {144, 6944444ns}, {1, 1s}, {0, 16666666ns}, {-1, 16666666ns}};
+    for (const auto& [hz, period] : rates) EXPECT_EQ(core::refresh_period(hz), period) << hz;
 }
 
 // A thread of the core that waits far into the future, and what it got to.

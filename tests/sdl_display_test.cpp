@@ -13,6 +13,7 @@
 #include "app/startup.h"
 #include "data/heap.h"
 #include "platform/thread.h"
+#include "platform/window.h"
 #include "system/sys.h"
 #include "tests/test_process.h"
 #include "tests/xserver.h"
@@ -69,8 +70,11 @@ int32_t field(const std::string& info, const std::string& name) {
 }
 
 // Reads the window back and compares every pixel with the frame stretched to
-// the client area by the nearest pixel; prints what it found.
-void check_window(int32_t x, int32_t y, int32_t width, int32_t height) {
+// the client area by the nearest pixel; prints what it found. With reshown,
+// the window is hidden and shown again first (which leaves it blank under an
+// X server without backing store), while the player goes on presenting the
+// same frame.
+void check_window(int32_t x, int32_t y, int32_t width, int32_t height, bool reshown) {
     std::string id = x_window();
     std::string info;
     x_command("xwininfo -id " + id, 5, &info);
@@ -78,6 +82,12 @@ void check_window(int32_t x, int32_t y, int32_t width, int32_t height) {
             field(info, "Absolute upper-left Y:"), field(info, "Width:"), field(info, "Height:"));
     (void)x, (void)y;
     std::this_thread::sleep_for(300ms);  // a few frames
+    if (reshown) {
+        os_showwindow(s_hwnd, 0);
+        std::this_thread::sleep_for(100ms);
+        os_showwindow(s_hwnd, 5);
+        std::this_thread::sleep_for(300ms);
+    }
     xwd_image image;
     bool read = xwd_read(id, &image);
     int64_t wrong = 0;
@@ -91,7 +101,8 @@ void check_window(int32_t x, int32_t y, int32_t width, int32_t height) {
     x_press(id, "Escape", false);
 }
 
-void show(const char* switches, int32_t width, int32_t height, bool fatal = false) {
+void show(const char* switches, int32_t width, int32_t height, bool fatal = false,
+          bool reshown = false) {
     end_with_test(90);
     if (fatal)  // dismiss the box as a user would
         std::thread([] { x_dismiss(x_window("korvite system panic"), "Return"); }).detach();
@@ -101,7 +112,7 @@ void show(const char* switches, int32_t width, int32_t height, bool fatal = fals
     h_init(1 << 20);
     give_player_assets();
     v_initbuffer(660, 300, 16, 0);
-    std::thread([=] { check_window(0, 0, width, height); }).detach();
+    std::thread([=] { check_window(0, 0, width, height, reshown); }).detach();
     std::exit(s_messageloop());
 }
 
@@ -114,6 +125,16 @@ TEST_F(SdlDisplay, AWindowOfExactlyTheFramesSizeShowsTheFrame) {
     x_server x;
     ASSERT_TRUE(x.ok());
     EXPECT_EXIT(show("-gdi", 660, 300), ::testing::ExitedWithCode(0),
+                "geometry [0-9]+ [0-9]+ 660 300\nread 1 size 660x300 wrong 0\n");
+}
+
+// The player presents the same frame pass after pass, and a frame the window
+// shows already is not sent to the X server again; but a window that was
+// hidden and shown again is drawn anew.
+TEST_F(SdlDisplay, AWindowShownAgainShowsTheFrameAgain) {
+    x_server x;
+    ASSERT_TRUE(x.ok());
+    EXPECT_EXIT(show("-gdi", 660, 300, false, true), ::testing::ExitedWithCode(0),
                 "geometry [0-9]+ [0-9]+ 660 300\nread 1 size 660x300 wrong 0\n");
 }
 

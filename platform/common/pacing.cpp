@@ -16,13 +16,15 @@ std::chrono::nanoseconds next_deadline(frame_clock& clock, std::chrono::nanoseco
     return clock.beat;
 }
 
+std::chrono::nanoseconds refresh_period(int32_t refresh_hz) {
+    return std::chrono::nanoseconds(std::chrono::seconds(1)) / (refresh_hz > 0 ? refresh_hz : 60);
+}
+
 void pace(frame_clock& clock, int32_t refresh_hz) {
     if (on_main_thread()) return;
     using std::chrono::steady_clock;
-    std::chrono::nanoseconds period =
-        std::chrono::nanoseconds(std::chrono::seconds(1)) / (refresh_hz > 0 ? refresh_hz : 60);
     std::chrono::nanoseconds now = steady_clock::now().time_since_epoch();
-    std::chrono::nanoseconds deadline = next_deadline(clock, now, period);
+    std::chrono::nanoseconds deadline = next_deadline(clock, now, refresh_period(refresh_hz));
     if (deadline > now) sleep_until(steady_clock::time_point(deadline));
 }
 

@@ -24,6 +24,10 @@ struct frame_clock {
 std::chrono::nanoseconds next_deadline(frame_clock& clock, std::chrono::nanoseconds now,
                                        std::chrono::nanoseconds period);
 
+// The time between two refreshes of a display at refresh_hz; a display that
+// reports no rate (0 or less) counts as 60 Hz.
+std::chrono::nanoseconds refresh_period(int32_t refresh_hz);
+
 // Waits on the calling thread for clock's next deadline at refresh_hz (60
 // when the display reports none). Never waits on the main thread, which must
 // keep serving input; a stop of the calling thread ends the wait at once.

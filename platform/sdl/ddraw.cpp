@@ -192,30 +192,22 @@ int32_t dd_surface_unlock(os_surface* surface, void*) {
     return DD_OK;
 }
 
-// Copies the rectangle from of src, stretched, onto the window at d (window
-// coordinates) and shows it, on the main thread; then waits for the display's
-// next refresh.
+// Shows the rectangle from of src, stretched, on the window at d (window
+// coordinates), then waits for the display's next refresh. The window's
+// surface must still be in the format src was made in.
 static int32_t show(os_window* w, SDL_Surface* src, const SDL_Rect& from, const SDL_Rect& d) {
-    int32_t result = DDERR_GENERIC;
     bool inside = from.x >= 0 && from.y >= 0 && from.w > 0 && from.h > 0 &&
                   from.x + from.w <= src->w && from.y + from.h <= src->h;
-    if (inside && d.w > 0 && d.h > 0)
-        sdl::on_main([&] {
-            if (w->destroyed.load()) return;
-            SDL_Surface* screen = SDL_GetWindowSurface(w->sdl);
-            if (!screen || screen->format->format != src->format->format) return;
-            if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) return;
-            core::pixel_memory source = sdl::memory_of(src);
-            source.pixels += static_cast<size_t>(from.y) * source.pitch +
-                             static_cast<size_t>(from.x) * source.layout.bytes;
-            source.width = from.w, source.height = from.h;
-            core::stretch(sdl::memory_of(screen), {d.x, d.y, d.w, d.h}, source);
-            if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
-            SDL_UpdateWindowSurface(w->sdl);
-            result = DD_OK;
-        });
+    bool shown = false;
+    if (inside && d.w > 0 && d.h > 0) {
+        core::pixel_memory frame = sdl::memory_of(src);
+        frame.pixels += static_cast<size_t>(from.y) * frame.pitch +
+                        static_cast<size_t>(from.x) * frame.layout.bytes;
+        frame.width = from.w, frame.height = from.h;
+        shown = sdl::show_frame(w, frame, d, false);
+    }
     sdl::wait_for_refresh(w);
-    return result;
+    return shown ? DD_OK : DDERR_GENERIC;
 }
 
 int32_t dd_surface_flip(os_surface* surface, os_surface*, uint32_t) {

@@ -95,22 +95,14 @@ static core::pixel_memory memory_of(const os_bitmap& b, const SDL_Rect& from) {
 }
 
 // The stretch is done on the main thread, which owns the window's surface; an
-// empty client area (a minimised window) has nothing to show. Either way the
-// paint ends no sooner than the display's next refresh.
+// empty client area (a minimised window) and a frame the window shows already
+// have nothing to show. Either way the paint ends no sooner than the display's
+// next refresh.
 void gdi_endpaint(os_window* window, os_dc* dc) {
     if (!dc->source) return;
-    if (dc->dest.w > 0 && dc->dest.h > 0)
-        sdl::on_main([&] {
-            if (window->destroyed.load()) return;
-            SDL_Surface* s = SDL_GetWindowSurface(window->sdl);
-            if (!s) return;
-            if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
-            const SDL_Rect& d = dc->dest;
-            core::stretch(sdl::memory_of(s), {d.x, d.y, d.w, d.h},
-                          memory_of(*dc->source, dc->from));
-            if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-            SDL_UpdateWindowSurface(window->sdl);
-        });
+    core::pixel_memory frame = memory_of(*dc->source, dc->from);
+    if (dc->dest.w > 0 && dc->dest.h > 0 && frame.width > 0)
+        sdl::show_frame(window, frame, dc->dest, true);
     dc->source = nullptr;
     sdl::wait_for_refresh(window);
 }

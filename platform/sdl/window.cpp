@@ -51,10 +51,7 @@ void sdl::note_geometry(os_window* w) {
     int display = SDL_GetWindowDisplayIndex(w->sdl);
     bool known = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0;
     w->refresh_hz.store(known ? mode.refresh_rate : 0);
-}
-
-void sdl::wait_for_refresh(os_window* w) {
-    core::pace(w->clock, w->refresh_hz.load());
+    w->stale.store(true);
 }
 
 void os_showwindow(os_window* window, int32_t cmdshow) {
