@@ -9,14 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "data/heap.h"
 #include "platform/common/pacing.h"
 #include "platform/messages.h"
 #include "platform/sdl/sdl.h"
 #include "platform/thread.h"
 #include "platform/window.h"
 #include "system/sys.h"
-#include "system/wndproc.h"
+#include "tests/display_support.h"
 #include "tests/test_process.h"
 #include "tests/xserver.h"
 #include "video/ddraw.h"
@@ -49,17 +48,7 @@ uint32_t present_run(void* param) {
 // place of the player; in a death test's child.
 void present(run r) {
     end_with_test(60);
-    static char line[] = "";
-    s_windows_init(line, nullptr, line, SW_SHOWDEFAULT);
-    h_init(4 << 20);
-    v_width = 660, v_height = 300, v_bpp = 16, v_pitch = 1320;
-    v_format = v_pixelformat{16, 5, 6, 5, 11, 5, 0, 0xF800, 0x07E0, 0x001F, 0};
-    os_windowclass wc{
-        CS_HREDRAW | CS_VREDRAW, s_wndproc, s_instance, IDC_ARROW, BLACK_BRUSH, s_title};
-    os_registerclass(&wc);
-    s_hwnd = os_createwindow(0, s_title, s_title, WS_VISIBLE | WS_CAPTION | WS_SYSMENU,
-                             CW_USEDEFAULT, CW_USEDEFAULT, 660, 300, s_instance);
-    if (!s_hwnd) std::exit(2);
+    if (!open_window()) std::exit(2);
     if (!r.ddraw)
         v_initbuffer_gdi();
     else if (!v_initbuffer_dx())
