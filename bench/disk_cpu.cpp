@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -36,22 +37,57 @@
 
 namespace {
 
-// CPU seconds a process has used so far, all its threads, from /proc.
-double cpu_seconds(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), {});
-    size_t end = stat.rfind(')');
-    if (end == std::string::npos) return -1;
-    // After the name: state, then fields 4 to 13, then utime and stime.
-    std::vector<std::string> fields;
-    size_t at = end + 2;
-    while (at < stat.size() && fields.size() < 13) {
-        size_t space = stat.find(' ', at);
-        fields.push_back(stat.substr(at, space - at));
-        at = space == std::string::npos ? stat.size() : space + 1;
+// CPU seconds a thread has run so far, to the nanosecond: the first figure
+// of its schedstat (tick-based utime and stime miss short, frequent runs).
+double cpu_seconds(const std::string& task) {
+    std::ifstream in(task + "/schedstat");
+    double ns = -1;
+    in >> ns;
+    return ns / 1e9;
+}
+
+// A process's CPU seconds: its threads' together.
+double process_seconds(pid_t pid) {
+    double seconds = 0;
+    std::error_code error;
+    for (const auto& entry :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error))
+        seconds += std::max(0.0, cpu_seconds(entry.path().string()));
+    return error ? -1 : seconds;
+}
+
+std::string file_text(const std::string& path) {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// The disk's threads so far: CPU seconds of the main thread, of SDL's audio
+// thread and of the rest (the player), and the times the player has waited.
+// The player waits once per present (on its frame clock, or for the main
+// thread), so its waits per second count its presents.
+struct thread_use {
+    double main = 0, audio = 0, player = 0, player_waits = 0;
+};
+
+thread_use threads_of(pid_t pid) {
+    thread_use use;
+    std::string dir = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
+        std::string task = entry.path().string();
+        double seconds = std::max(0.0, cpu_seconds(task));
+        if (entry.path().filename() == std::to_string(pid)) {
+            use.main += seconds;
+        } else if (file_text(task + "/comm").rfind("SDLAudio", 0) == 0) {
+            use.audio += seconds;
+        } else {
+            use.player += seconds;
+            std::string status = file_text(task + "/status");
+            size_t at = status.find("\nvoluntary_ctxt_switches:");
+            if (at != std::string::npos) use.player_waits += atof(status.c_str() + at + 26);
+        }
     }
-    if (fields.size() < 13) return -1;
-    return (std::stod(fields[11]) + std::stod(fields[12])) / sysconf(_SC_CLK_TCK);
+    return use;
 }
 
 double monotonic() {
@@ -60,7 +96,7 @@ double monotonic() {
 }
 
 struct shares {
-    double disk, server, frames_per_second;
+    double disk, server, main, player, audio, presents_per_second, frames_per_second;
 };
 
 // The disk as a process of its own with the probe preloaded, ended with this
@@ -96,9 +132,24 @@ class disk_process {
     pid_t pid_ = -1;
 };
 
+// Clicks song 1's link once the intro shows, and waits until its play time
+// reads one second or more; false if it never does.
+bool song_one_plays(const std::string& id, bool gdi) {
+    if (!e2e::wait_for_frame(id, e2e::expected_frame(0, "0:00"), 24, gdi).empty()) return false;
+    e2e::click(id, e2e::link_spot(2));
+    for (int i = 0; i < 50; ++i) {
+        xwd_image image;
+        if (xwd_read(id, &image) && e2e::seconds_of(e2e::read_time(image, 24, gdi)) >= 1)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
 // One run on a fresh server: song 1 playing, visible or minimised.
 bool measure(const std::string& program, const std::vector<std::string>& switches, double seconds,
              bool minimised, shares* out) {
+    bool gdi = std::find(switches.begin(), switches.end(), "-gdi") != switches.end();
     std::string counter_path = "/tmp/korvite-frames-" + std::to_string(getpid());
     {
         std::ofstream zero(counter_path, std::ios::binary);
@@ -116,21 +167,28 @@ bool measure(const std::string& program, const std::vector<std::string>& switche
     disk_process disk(program, switches, counter_path);
     std::string id = x_window(title_line);
     unlink(counter_path.c_str());  // the probe has it open by the first frame
-    bool ok = !id.empty();
+    bool ok = !id.empty() && song_one_plays(id, gdi);
     if (ok) {
-        e2e::click(id, e2e::link_spot(2));
-        std::this_thread::sleep_for(std::chrono::seconds(2));
         if (minimised) {
             x_command("xdotool windowminimize --sync " + id, 10);
             std::this_thread::sleep_for(std::chrono::seconds(2));
         }
-        double t0 = monotonic(), d0 = cpu_seconds(disk.pid()), x0 = cpu_seconds(x.pid());
+        double t0 = monotonic(), d0 = process_seconds(disk.pid()), x0 = process_seconds(x.pid());
+        thread_use u0 = threads_of(disk.pid());
         uint64_t f0 = frames->load();
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-        double t1 = monotonic(), d1 = cpu_seconds(disk.pid()), x1 = cpu_seconds(x.pid());
+        double t1 = monotonic(), d1 = process_seconds(disk.pid()), x1 = process_seconds(x.pid());
+        thread_use u1 = threads_of(disk.pid());
         uint64_t f1 = frames->load();
+        double t = t1 - t0;
         ok = d0 >= 0 && d1 >= 0 && x0 >= 0 && x1 >= 0;
-        *out = {(d1 - d0) / (t1 - t0), (x1 - x0) / (t1 - t0), (f1 - f0) / (t1 - t0)};
+        *out = {(d1 - d0) / t,
+                (x1 - x0) / t,
+                (u1.main - u0.main) / t,
+                (u1.player - u0.player) / t,
+                (u1.audio - u0.audio) / t,
+                (u1.player_waits - u0.player_waits) / t,
+                (f1 - f0) / t};
     }
     munmap(word, sizeof(uint64_t));
     return ok;
@@ -171,12 +229,14 @@ int main(int argc, char** argv) {
     for (bool minimised : {false, true}) {
         shares s{};
         if (!measure(program, switches, seconds, minimised, &s)) {
-            fprintf(stderr, "disk_cpu: the disk did not run\n");
+            fprintf(stderr, "disk_cpu: the disk did not run, or song 1 did not start\n");
             return 1;
         }
-        printf("%-9s disk %5.2f %%  X server %5.2f %%  both %5.2f %%  %7.1f frames/s\n",
-               minimised ? "minimised" : "visible", 100 * s.disk, 100 * s.server,
-               100 * (s.disk + s.server), s.frames_per_second);
+        printf("%-9s disk %5.2f %% (main %.2f, player %.2f, audio %.2f)  X server %5.2f %%  "
+               "both %5.2f %%  %6.1f presents/s  %6.1f frames sent/s\n",
+               minimised ? "minimised" : "visible", 100 * s.disk, 100 * s.main, 100 * s.player,
+               100 * s.audio, 100 * s.server, 100 * (s.disk + s.server), s.presents_per_second,
+               s.frames_per_second);
     }
     double floor = sound_floor(dir + "/tune01.it");
     printf("libopenmpt alone: %.3f %% (%.2f ms of CPU per second of music)\n", 100 * floor,

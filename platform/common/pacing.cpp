@@ -25,7 +25,9 @@ void pace(frame_clock& clock, int32_t refresh_hz) {
     using std::chrono::steady_clock;
     std::chrono::nanoseconds now = steady_clock::now().time_since_epoch();
     std::chrono::nanoseconds deadline = next_deadline(clock, now, refresh_period(refresh_hz));
-    if (deadline > now) sleep_until(steady_clock::time_point(deadline));
+    if (deadline > now)
+        sleep_until(
+            steady_clock::time_point(std::chrono::duration_cast<steady_clock::duration>(deadline)));
 }
 
 }  // namespace core
