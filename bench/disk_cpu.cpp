@@ -1,10 +1,11 @@
 // What a playing disk costs: the built music disk under an X server of its own
 // (Xvfb 1280x1024x24), song 1 started by a click on its link, then over a span
 // of seconds the CPU time of the disk and of the X server as shares of one
-// core, and the frames it put on the window per second (counted by
-// frame_probe); the same with the window minimised (under openbox, which
-// minimises). Beside them libopenmpt rendering the same tune alone, the floor
-// for the sound.
+// core (and of the disk's main, player and audio threads), the player's waits
+// per second (one per present once presents are paced) and the frames sent to
+// the X server per second (counted by frame_probe); the same with the window
+// minimised (under openbox, which minimises). Beside them libopenmpt rendering
+// the same tune alone, the floor for the sound.
 //
 //   disk_cpu [DISK [SECONDS [SWITCH...]]]
 //
@@ -146,52 +147,65 @@ bool song_one_plays(const std::string& id, bool gdi) {
     return false;
 }
 
+// The word frame_probe counts the disk's frames in: a file of this program's
+// own, mapped here, gone with the object. The probe opens it at the disk's
+// first frame, whenever that comes.
+class frame_counter {
+  public:
+    frame_counter() : path_("/tmp/korvite-frames-" + std::to_string(getpid())) {
+        std::ofstream zero(path_, std::ios::binary);
+        uint64_t nothing = 0;
+        zero.write(reinterpret_cast<const char*>(&nothing), sizeof nothing);
+        zero.close();
+        int fd = open(path_.c_str(), O_RDONLY);
+        void* word =
+            fd < 0 ? MAP_FAILED : mmap(nullptr, sizeof nothing, PROT_READ, MAP_SHARED, fd, 0);
+        if (fd >= 0) close(fd);
+        if (word != MAP_FAILED) word_ = static_cast<std::atomic<uint64_t>*>(word);
+    }
+    ~frame_counter() {
+        if (word_) munmap(word_, sizeof(uint64_t));
+        unlink(path_.c_str());
+    }
+    const std::string& path() const { return path_; }
+    bool ok() const { return word_ != nullptr; }
+    uint64_t frames() const { return word_->load(); }
+
+  private:
+    std::string path_;
+    std::atomic<uint64_t>* word_ = nullptr;
+};
+
 // One run on a fresh server: song 1 playing, visible or minimised.
 bool measure(const std::string& program, const std::vector<std::string>& switches, double seconds,
              bool minimised, shares* out) {
     bool gdi = std::find(switches.begin(), switches.end(), "-gdi") != switches.end();
-    std::string counter_path = "/tmp/korvite-frames-" + std::to_string(getpid());
-    {
-        std::ofstream zero(counter_path, std::ios::binary);
-        uint64_t nothing = 0;
-        zero.write(reinterpret_cast<const char*>(&nothing), sizeof nothing);
-    }
-    int fd = open(counter_path.c_str(), O_RDONLY);
-    void* word = mmap(nullptr, sizeof(uint64_t), PROT_READ, MAP_SHARED, fd, 0);
-    close(fd);
-    if (word == MAP_FAILED) return false;
-    auto* frames = static_cast<std::atomic<uint64_t>*>(word);
-
+    frame_counter counter;
     x_server x(24, minimised, 1280, 1024);
-    if (!x.ok()) return false;
-    disk_process disk(program, switches, counter_path);
+    if (!counter.ok() || !x.ok()) return false;
+    disk_process disk(program, switches, counter.path());
     std::string id = x_window(title_line);
-    unlink(counter_path.c_str());  // the probe has it open by the first frame
-    bool ok = !id.empty() && song_one_plays(id, gdi);
-    if (ok) {
-        if (minimised) {
-            x_command("xdotool windowminimize --sync " + id, 10);
-            std::this_thread::sleep_for(std::chrono::seconds(2));
-        }
-        double t0 = monotonic(), d0 = process_seconds(disk.pid()), x0 = process_seconds(x.pid());
-        thread_use u0 = threads_of(disk.pid());
-        uint64_t f0 = frames->load();
-        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-        double t1 = monotonic(), d1 = process_seconds(disk.pid()), x1 = process_seconds(x.pid());
-        thread_use u1 = threads_of(disk.pid());
-        uint64_t f1 = frames->load();
-        double t = t1 - t0;
-        ok = d0 >= 0 && d1 >= 0 && x0 >= 0 && x1 >= 0;
-        *out = {(d1 - d0) / t,
-                (x1 - x0) / t,
-                (u1.main - u0.main) / t,
-                (u1.player - u0.player) / t,
-                (u1.audio - u0.audio) / t,
-                (u1.player_waits - u0.player_waits) / t,
-                (f1 - f0) / t};
+    if (id.empty() || !song_one_plays(id, gdi)) return false;
+    if (minimised) {
+        x_command("xdotool windowminimize --sync " + id, 10);
+        std::this_thread::sleep_for(std::chrono::seconds(2));
     }
-    munmap(word, sizeof(uint64_t));
-    return ok;
+    double t0 = monotonic(), d0 = process_seconds(disk.pid()), x0 = process_seconds(x.pid());
+    thread_use u0 = threads_of(disk.pid());
+    uint64_t f0 = counter.frames();
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    double t1 = monotonic(), d1 = process_seconds(disk.pid()), x1 = process_seconds(x.pid());
+    thread_use u1 = threads_of(disk.pid());
+    uint64_t f1 = counter.frames();
+    double t = t1 - t0;
+    *out = {(d1 - d0) / t,
+            (x1 - x0) / t,
+            (u1.main - u0.main) / t,
+            (u1.player - u0.player) / t,
+            (u1.audio - u0.audio) / t,
+            (u1.player_waits - u0.player_waits) / t,
+            (f1 - f0) / t};
+    return d0 >= 0 && d1 >= 0 && x0 >= 0 && x1 >= 0;
 }
 
 // libopenmpt alone: CPU seconds per second of music, rendering the tune as the
@@ -233,7 +247,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         printf("%-9s disk %5.2f %% (main %.2f, player %.2f, audio %.2f)  X server %5.2f %%  "
-               "both %5.2f %%  %6.1f presents/s  %6.1f frames sent/s\n",
+               "both %5.2f %%  %6.1f player waits/s  %6.1f frames sent/s\n",
                minimised ? "minimised" : "visible", 100 * s.disk, 100 * s.main, 100 * s.player,
                100 * s.audio, 100 * s.server, 100 * (s.disk + s.server), s.presents_per_second,
                s.frames_per_second);
