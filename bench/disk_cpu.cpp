@@ -4,8 +4,9 @@
 // core (and of the disk's main, player and audio threads), the player's waits
 // per second (one per present once presents are paced) and the frames sent to
 // the X server per second (counted by frame_probe); the same with the window
-// minimised (under openbox, which minimises). Beside them libopenmpt rendering
-// the same tune alone, the floor for the sound.
+// minimised (under openbox, which minimises). Beside them two floors: libopenmpt
+// rendering the same tune alone, and a thread that does nothing but wake 60
+// times a second.
 //
 //   disk_cpu [DISK [SECONDS [SWITCH...]]]
 //
@@ -230,6 +231,18 @@ double sound_floor(const std::string& tune) {
     return rendered ? cpu / (rendered / 44100.0) : -1;
 }
 
+// The share of a core a thread costs that only wakes hz times a second: what
+// waking at the display's rate costs on this machine, before any work.
+double wake_floor(int hz, double seconds) {
+    auto period = std::chrono::nanoseconds(std::chrono::seconds(1)) / hz;
+    auto next = std::chrono::steady_clock::now();
+    timespec a{}, b{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
+    for (int i = 0; i < hz * seconds; ++i) std::this_thread::sleep_until(next += period);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
+    return ((b.tv_sec - a.tv_sec) + (b.tv_nsec - a.tv_nsec) / 1e9) / seconds;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -255,5 +268,6 @@ int main(int argc, char** argv) {
     double floor = sound_floor(dir + "/tune01.it");
     printf("libopenmpt alone: %.3f %% (%.2f ms of CPU per second of music)\n", 100 * floor,
            1000 * floor);
+    printf("a thread that only wakes 60 times a second: %.3f %%\n", 100 * wake_floor(60, 5));
     return 0;
 }

@@ -134,8 +134,9 @@ bool sdl::pump_events() {
 }
 
 // A signal that another thread catches becomes SDL_QUIT only when the main
-// thread next looks at SDL's events, so the wait is never long.
-constexpr int longest_wait_ms = 50;
+// thread next looks at SDL's events, so the wait is never long; but every
+// wake-up costs, so it is not short either.
+constexpr int longest_wait_ms = 200;
 
 bool sdl::wait_events() {
     SDL_Event event;
