@@ -144,12 +144,15 @@ bool player_pass() {
     handle_click();
     draw_time();
     v_present(v_buffer);
-    return s_keys[VK_ESCAPE].load(std::memory_order_relaxed) == 0;
+    // The latch keeps a press that was over before this pass looked.
+    return s_keys[VK_ESCAPE].load(std::memory_order_relaxed) == 0 &&
+           s_escaped.exchange(0, std::memory_order_relaxed) == 0;
 }
 
 uint32_t player_thread(void*) {
     music_init();
-    // No pacing: the loop runs as fast as painting and presenting allow.
+    // No pacing of its own: each present returns once the display can take
+    // the next frame.
     while (player_pass()) {}
     au_stop();
     au_free();

@@ -27,7 +27,8 @@ extern uint32_t time_start, pause_start, pause_total;
 uint32_t player_thread(void* unused);
 
 // One pass of the frame loop: paint the current screen, act on a latched
-// click, draw the play time, present. False once Escape is down.
+// click, draw the play time, present. False once Escape is down or has been
+// pressed since the last pass (s_escaped).
 bool player_pass();
 
 // Starts the audio library; a wrong version or no device is fatal.

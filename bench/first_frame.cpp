@@ -1,6 +1,6 @@
 // Time from process start to the first frame on the window: starts the built
 // music disk from build/ under an X server of our own (depth 24, or
-// KORVITE_BENCH_DEPTH) with first_frame_probe preloaded, waits for the
+// KORVITE_BENCH_DEPTH) with frame_probe preloaded, waits for the
 // probe's note, ends the program and prints each run and the median.
 #include <signal.h>
 #include <sys/wait.h>

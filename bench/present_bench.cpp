@@ -1,8 +1,10 @@
 // Frames per second through the DirectDraw-style and the GDI-style paths under
 // an X server of our own (depth 24, or KORVITE_BENCH_DEPTH), beside SDL's own
 // blit of the same frame onto the same window's surface. These run on the main
-// thread; the last figures are the product's road, where another thread
-// presents and the main thread serves it.
+// thread, where presents are not paced; each frame differs from the last in
+// one pixel, so that every one is shown. The last figures are the product's
+// road, where another thread presents, held to the display's refresh, and the
+// main thread serves it.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -13,16 +15,20 @@
 #include <cstdlib>
 #include <thread>
 
-#include "data/heap.h"
 #include "platform/messages.h"
 #include "platform/window.h"
 #include "system/sys.h"
-#include "system/wndproc.h"
+#include "tests/display_support.h"
 #include "tests/xserver.h"
 #include "video/ddraw.h"
 #include "video/display.h"
 
 namespace {
+
+// A frame the window does not show yet.
+void next_frame() {
+    v_buffer[0] ^= 1;
+}
 
 void fill_frame() {
     auto* frame = reinterpret_cast<uint16_t*>(v_buffer);
@@ -47,14 +53,20 @@ void BM_DirectDrawPresent(benchmark::State& state) {
         state.SkipWithError("no DirectDraw-style path on this display");
         return;
     }
-    for (auto _ : state) v_present(v_buffer);
+    for (auto _ : state) {
+        next_frame();
+        v_present(v_buffer);
+    }
     state.counters["frames/s"] =
         benchmark::Counter(state.iterations(), benchmark::Counter::kIsRate);
 }
 
 void BM_GdiPresent(benchmark::State& state) {
     use_path(false);
-    for (auto _ : state) v_present(v_buffer);
+    for (auto _ : state) {
+        next_frame();
+        v_present(v_buffer);
+    }
     state.counters["frames/s"] =
         benchmark::Counter(state.iterations(), benchmark::Counter::kIsRate);
 }
@@ -79,6 +91,7 @@ double frames_per_second_from_another_thread() {
     std::thread player([&] {
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
         while (std::chrono::steady_clock::now() < end) {
+            next_frame();
             v_present(v_buffer);
             frames.fetch_add(1);
         }
@@ -99,18 +112,7 @@ int main(int argc, char** argv) {
     const char* depth = getenv("KORVITE_BENCH_DEPTH");
     x_server x(depth ? atoi(depth) : 24);
     if (!x.ok()) return 1;
-    static char cmdline[] = "";
-    s_windows_init(cmdline, nullptr, cmdline, SW_SHOWDEFAULT);
-    h_init(16 << 20);
-    // The window and the GDI-style buffers as v_initbuffer makes them, without
-    // starting the player.
-    v_width = 660, v_height = 300, v_bpp = 16, v_pitch = 1320;
-    v_format = v_pixelformat{16, 5, 6, 5, 11, 5, 0, 0xF800, 0x07E0, 0x001F, 0};
-    os_windowclass wc{
-        CS_HREDRAW | CS_VREDRAW, s_wndproc, s_instance, IDC_ARROW, BLACK_BRUSH, s_title};
-    os_registerclass(&wc);
-    s_hwnd = os_createwindow(0, s_title, s_title, WS_VISIBLE | WS_CAPTION | WS_SYSMENU, 0, 0, 660,
-                             300, s_instance);
+    if (!open_window()) return 1;
     use_path(false);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -22,6 +22,7 @@ os_window* s_hwnd = nullptr;
 char s_title[256] = "korvite";
 os_lock* s_lock = nullptr;
 std::atomic<uint8_t> s_keys[256];
+std::atomic<uint8_t> s_escaped{0};
 int32_t s_saverstate = 1;
 std::atomic<bool> s_failed{false};
 
@@ -36,6 +37,7 @@ void s_windows_init(void* instance, void* /*previous*/, char* cmdline, int32_t c
     for (char* c = s_cmdline; c && *c; ++c)
         if (*c >= 'A' && *c <= 'Z') *c = static_cast<char>(*c - 'A' + 'a');
     for (auto& key : s_keys) key.store(0, std::memory_order_relaxed);
+    s_escaped.store(0, std::memory_order_relaxed);
 }
 
 int32_t s_messageloop() {

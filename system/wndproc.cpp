@@ -48,6 +48,7 @@ intptr_t s_wndproc(os_window* window, uint32_t message, uintptr_t wparam, intptr
     switch (message) {
     case WM_KEYDOWN:
         set_key(wparam, 1);
+        if (wparam == VK_ESCAPE) s_escaped.store(1, std::memory_order_relaxed);
         return 0;
     case WM_KEYUP:
         set_key(wparam, 0);

@@ -52,6 +52,6 @@ int main(int argc, char** argv) {
     const int song = 3;  // link code song + 1
     e2e::click(id, e2e::link_spot(song + 1));
     ok = save(id, song, 7, dir + "/song.png") && ok;
-    x_press_until_gone(id, "Escape", false);
+    x_press(id, "Escape", false);
     return disk.wait() == 0 && ok ? 0 : 1;
 }

@@ -119,7 +119,7 @@ struct session {
     }
 
     int quit() {
-        x_press_until_gone(id, "Escape", false);
+        x_press(id, "Escape", false);
         return disk.wait();
     }
 
@@ -279,7 +279,7 @@ TEST_P(MissingModule, ClickingItsSongShowsTheFatalBoxAndEndsWithOne) {
     s.click(code_of(c.song));
     std::string box = x_window("korvite system panic");
     ASSERT_FALSE(box.empty()) << s.disk.errors();
-    x_press_until_gone(box, "Return", false);
+    x_dismiss(box, "Return");
     EXPECT_TRUE(x_gone(box));
     EXPECT_EQ(s.disk.wait(), 1);
     char message[80];

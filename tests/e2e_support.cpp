@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -83,8 +84,13 @@ disk::disk(const std::vector<std::string>& args, const std::string& dir,
     for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
     // Everything the child needs is prepared above: after fork only system calls.
+    pid_t parent = getpid();
     pid_ = fork();
     if (pid_ == 0) {
+        // Killed with the thread that started it, so that no disk outlives a
+        // test that was killed itself.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(126);
         setpgid(0, 0);
         int err = open(errors_path_.c_str(), O_WRONLY | O_TRUNC);
         int null = open("/dev/null", O_RDWR);

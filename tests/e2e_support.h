@@ -36,7 +36,8 @@ class scratch_dir {
 
 // One run of the disk: a process group of its own started in dir with args,
 // its stderr kept in a file, its sound written to a file by SDL's disk driver.
-// Whatever of the group still runs when the object goes is killed.
+// Whatever of the group still runs when the object goes is killed; the disk is
+// also killed when the thread that made the object ends (a killed test).
 class disk {
   public:
     explicit disk(const std::vector<std::string>& args = {}, const std::string& dir = build_dir(),

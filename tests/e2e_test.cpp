@@ -71,7 +71,7 @@ TEST_P(Look, TheIntroShowsPixelExactInAWindowOfTheFramesSize) {
     EXPECT_EQ(g.width, 660);
     EXPECT_EQ(g.height, 300);
     EXPECT_EQ(e2e::wait_for_frame(id, e2e::expected_frame(0, "0:00"), l.depth, l.gdi), "");
-    x_press_until_gone(id, "Escape", false);
+    x_press(id, "Escape", false);
     EXPECT_EQ(disk.wait(), 0) << disk.errors();
 }
 
@@ -83,26 +83,42 @@ INSTANTIATE_TEST_SUITE_P(E2e, Look,
 
 // Under Xvfb the only mode is the screen's own, so a fullscreen request runs
 // in a borderless window over the whole screen on the GDI-style path, with the
-// frame stretched by the nearest pixel.
-class Fullscreen : public ::testing::TestWithParam<const char*> {};
+// frame stretched by the nearest pixel. On a large screen each stretch takes
+// long, and a quick tap of Escape (like every Escape of these tests: pressed,
+// released at once and never repeated) comes and goes between two looks of
+// the player; it still ends the disk.
+struct screen {
+    const char* switches;
+    int width, height;
+};
 
-TEST_P(Fullscreen, CoversTheScreenWithTheFrameStretched) {
-    x_server x(24, false, 1024, 768);
+void PrintTo(const screen& s, std::ostream* out) {
+    *out << "\"" << s.switches << "\" on " << s.width << "x" << s.height;
+}
+
+class Fullscreen : public ::testing::TestWithParam<screen> {};
+
+TEST_P(Fullscreen, CoversTheScreenWithTheFrameStretchedAndOneEscapeTapEndsIt) {
+    const screen& s = GetParam();
+    x_server x(24, false, s.width, s.height);
     ASSERT_TRUE(x.ok());
-    e2e::disk disk(words(GetParam()));
+    e2e::disk disk(words(s.switches));
     std::string id = disk.window();
     ASSERT_FALSE(id.empty()) << disk.errors();
     geometry g = geometry_of(id);
     EXPECT_EQ(g.x, 0);
     EXPECT_EQ(g.y, 0);
-    EXPECT_EQ(g.width, 1024);
-    EXPECT_EQ(g.height, 768);
+    EXPECT_EQ(g.width, s.width);
+    EXPECT_EQ(g.height, s.height);
     EXPECT_EQ(e2e::wait_for_frame(id, e2e::expected_frame(0, "0:00"), 24, true), "");
-    x_press_until_gone(id, "Escape", false);
+    x_press(id, "Escape", false);
     EXPECT_EQ(disk.wait(), 0) << disk.errors();
 }
 
-INSTANTIATE_TEST_SUITE_P(E2e, Fullscreen, ::testing::Values("-fullscreen", "-gdi /FullScreen"));
+INSTANTIATE_TEST_SUITE_P(E2e, Fullscreen,
+                         ::testing::Values(screen{"-fullscreen", 1024, 768},
+                                           screen{"-gdi /FullScreen", 1024, 768},
+                                           screen{"-gdi -fullscreen", 3840, 2160}));
 
 // On an 8-bit display neither path can present: the program says so in its
 // fatal box, which the user dismisses, and ends with 1.
@@ -114,7 +130,7 @@ TEST_P(PaletteDisplay, EndsWithTheFatalBoxAndOne) {
     e2e::disk disk(words(GetParam()));
     std::string box = x_window("korvite system panic");
     ASSERT_FALSE(box.empty()) << disk.errors();
-    x_press_until_gone(box, "Return", false);
+    x_dismiss(box, "Return");
     EXPECT_TRUE(x_gone(box));
     EXPECT_EQ(disk.wait(), 1);
     EXPECT_THAT(disk.errors(), HasSubstr("korvite system panic: v_initbuffer_gdi: could not "
@@ -133,7 +149,7 @@ TEST(E2eRoads, EscapeEndsWithZeroWhileTheLeftButtonIsHeld) {
     ASSERT_GE(nothing.x, 0);
     x_command("xdotool mousemove --window " + id + " " + std::to_string(nothing.x) + " " +
               std::to_string(nothing.y) + " mousedown 1");
-    x_press_until_gone(id, "Escape", false);
+    x_press(id, "Escape", false);
     x_command("xdotool mouseup 1");
     EXPECT_EQ(disk.wait(), 0) << disk.errors();
 }
@@ -153,7 +169,7 @@ TEST(E2eRoads, ClosingThroughTheWindowManagerEndsWithZero) {
     EXPECT_THAT(tree.substr(parent, tree.find('\n', parent) - parent),
                 Not(HasSubstr("(the root window)")))
         << "the window manager did not frame the window";
-    x_press_until_gone(id, "alt+F4", true);
+    x_press(id, "alt+F4", true);
     EXPECT_EQ(disk.wait(), 0) << disk.errors();
 }
 
@@ -166,7 +182,7 @@ TEST(E2eRoads, StartedFromAnotherDirectoryThePicturesStillShow) {
     std::string id = disk.window();
     ASSERT_FALSE(id.empty()) << disk.errors();
     EXPECT_EQ(e2e::wait_for_frame(id, e2e::expected_frame(0, "0:00"), 24, false), "");
-    x_press_until_gone(id, "Escape", false);
+    x_press(id, "Escape", false);
     EXPECT_EQ(disk.wait(), 0) << disk.errors();
 }
 

@@ -138,7 +138,7 @@ TEST(Guide, ItsCommandsMakeADiskThatShowsWhatKorviteShowDrew) {
     EXPECT_TRUE(window_shows(id, folder, 0)) << "the intro";
     e2e::click(id, e2e::link_spot(2));  // the first song, on its edited screen
     EXPECT_TRUE(window_shows(id, folder, 1)) << "the first song's screen";
-    x_press_until_gone(id, "Escape", false);
+    x_press(id, "Escape", false);
     EXPECT_EQ(disk.wait(), 0) << disk.errors();
 }
 

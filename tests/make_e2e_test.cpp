@@ -50,7 +50,7 @@ int play_song_1_and_quit(e2e::disk& d, const std::string& id) {
     EXPECT_GE(at.x, 0) << "no area of song 1 in the link map";
     e2e::click(id, at);
     EXPECT_TRUE(sound_comes(d, 8000)) << d.errors();
-    x_press_until_gone(id, "Escape", false);
+    x_press(id, "Escape", false);
     return d.wait();
 }
 

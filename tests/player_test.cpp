@@ -382,6 +382,17 @@ TEST_F(Player, EscapeEndsTheLoopAfterThePassIsPresented) {
     EXPECT_EQ(fake::presents(), 2);
 }
 
+// A short press of Escape, down and up again before the player looks, still
+// ends the loop at the end of the next pass.
+TEST_F(Player, AnEscapeTapBetweenTwoPassesEndsTheLoop) {
+    pass();
+    s_wndproc(s_hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
+    s_wndproc(s_hwnd, WM_KEYUP, VK_ESCAPE, 0);
+    EXPECT_EQ(s_keys[VK_ESCAPE].load(), 0);
+    EXPECT_FALSE(player_pass());
+    EXPECT_EQ(fake::presents(), 2);
+}
+
 // The thread's whole life on this thread: the click latched before it starts
 // plays song 2, Escape is already down, and the exit sequence closes the
 // window, whose destruction shuts the program down.

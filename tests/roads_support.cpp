@@ -15,7 +15,7 @@
 stand_in player;
 
 uint32_t stand_in_player(void*) {
-    while (s_keys[VK_ESCAPE].load(std::memory_order_relaxed) == 0) {
+    while (s_keys[VK_ESCAPE].load(std::memory_order_relaxed) == 0 && s_escaped.exchange(0) == 0) {
         if (player.fail.load()) s_panic("player: %s", "the stand-in failed");
         os_enterlock(s_lock);
         std::this_thread::sleep_for(std::chrono::microseconds(player.lock_us.load()));

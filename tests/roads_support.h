@@ -13,7 +13,8 @@ struct stand_in {
 extern stand_in player;
 
 // The player's loop in miniature: a present under s_lock, a clock read, and on
-// Escape the audio stopped and WM_CLOSE sent, waiting in that call.
+// Escape (down, or pressed since the last pass) the audio stopped and WM_CLOSE
+// sent, waiting in that call.
 uint32_t stand_in_player(void*);
 
 // s_windows_init, h_init, s_stopsaver, the window with s_wndproc, the timer

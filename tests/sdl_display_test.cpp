@@ -13,7 +13,9 @@
 #include "app/startup.h"
 #include "data/heap.h"
 #include "platform/thread.h"
+#include "platform/window.h"
 #include "system/sys.h"
+#include "tests/test_process.h"
 #include "tests/xserver.h"
 #include "tests/xwd.h"
 #include "video/convert.h"
@@ -67,41 +69,62 @@ int32_t field(const std::string& info, const std::string& name) {
     return at == std::string::npos ? -1 : atoi(info.c_str() + at + name.size());
 }
 
+// The window's pixels that differ from the frame stretched to width x height
+// by the nearest pixel, read back until there are none or ten seconds have
+// passed (a busy machine, or a sanitizer, can make the first frames slow);
+// -1 when the window cannot be read.
+int64_t wrong_pixels(const std::string& id, int32_t width, int32_t height, xwd_image* image) {
+    auto deadline = std::chrono::steady_clock::now() + 10s;
+    int64_t wrong = -1;
+    while (wrong != 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(100ms);
+        if (!xwd_read(id, image)) continue;
+        wrong = 0;
+        for (int32_t ty = 0; ty < height; ++ty)
+            for (int32_t tx = 0; tx < width; ++tx) {
+                uint16_t v = pattern(tx * 660 / width, ty * 300 / height);
+                if ((image->pixel(tx, ty) & 0xFFFFFF) != widened(v)) ++wrong;
+            }
+    }
+    return wrong;
+}
+
 // Reads the window back and compares every pixel with the frame stretched to
-// the client area by the nearest pixel; prints what it found.
-void check_window(int32_t x, int32_t y, int32_t width, int32_t height) {
+// the client area by the nearest pixel; prints what it found. With reshown,
+// the window is hidden and shown again once it shows the frame (which leaves
+// it blank under an X server without backing store), while the player goes on
+// presenting the same frame.
+void check_window(int32_t width, int32_t height, bool reshown) {
     std::string id = x_window();
     std::string info;
     x_command("xwininfo -id " + id, 5, &info);
     fprintf(stderr, "geometry %d %d %d %d\n", field(info, "Absolute upper-left X:"),
             field(info, "Absolute upper-left Y:"), field(info, "Width:"), field(info, "Height:"));
-    (void)x, (void)y;
-    std::this_thread::sleep_for(300ms);  // a few frames
     xwd_image image;
-    bool read = xwd_read(id, &image);
-    int64_t wrong = 0;
-    for (int32_t ty = 0; read && ty < height; ++ty)
-        for (int32_t tx = 0; tx < width; ++tx) {
-            uint16_t v = pattern(tx * 660 / width, ty * 300 / height);
-            if ((image.pixel(tx, ty) & 0xFFFFFF) != widened(v)) ++wrong;
-        }
-    fprintf(stderr, "read %d size %dx%d wrong %lld\n", read, image.width, image.height,
+    int64_t wrong = wrong_pixels(id, width, height, &image);
+    if (reshown && wrong == 0) {
+        os_showwindow(s_hwnd, 0);
+        std::this_thread::sleep_for(100ms);
+        os_showwindow(s_hwnd, 5);
+        wrong = wrong_pixels(id, width, height, &image);
+    }
+    fprintf(stderr, "read %d size %dx%d wrong %lld\n", wrong >= 0, image.width, image.height,
             static_cast<long long>(wrong));
-    x_press_until_gone(id, "Escape", false);
+    x_press(id, "Escape", false);
 }
 
-void show(const char* switches, int32_t width, int32_t height, bool fatal = false) {
+void show(const char* switches, int32_t width, int32_t height, bool fatal = false,
+          bool reshown = false) {
+    end_with_test(90);
     if (fatal)  // dismiss the box as a user would
-        std::thread([] {
-            x_press_until_gone(x_window("korvite system panic"), "Return", false);
-        }).detach();
+        std::thread([] { x_dismiss(x_window("korvite system panic"), "Return"); }).detach();
     static std::vector<char> line;
     line.assign(switches, switches + strlen(switches) + 1);
     s_windows_init(&line, nullptr, line.data(), 10);
     h_init(1 << 20);
     give_player_assets();
     v_initbuffer(660, 300, 16, 0);
-    std::thread([=] { check_window(0, 0, width, height); }).detach();
+    std::thread([=] { check_window(width, height, reshown); }).detach();
     std::exit(s_messageloop());
 }
 
@@ -114,6 +137,16 @@ TEST_F(SdlDisplay, AWindowOfExactlyTheFramesSizeShowsTheFrame) {
     x_server x;
     ASSERT_TRUE(x.ok());
     EXPECT_EXIT(show("-gdi", 660, 300), ::testing::ExitedWithCode(0),
+                "geometry [0-9]+ [0-9]+ 660 300\nread 1 size 660x300 wrong 0\n");
+}
+
+// The player presents the same frame pass after pass, and a frame the window
+// shows already is not sent to the X server again; but a window that was
+// hidden and shown again is drawn anew.
+TEST_F(SdlDisplay, AWindowShownAgainShowsTheFrameAgain) {
+    x_server x;
+    ASSERT_TRUE(x.ok());
+    EXPECT_EXIT(show("-gdi", 660, 300, false, true), ::testing::ExitedWithCode(0),
                 "geometry [0-9]+ [0-9]+ 660 300\nread 1 size 660x300 wrong 0\n");
 }
 
@@ -145,31 +178,41 @@ const char* converter_name() {
     return "other";
 }
 
+// Reads the window back, until it agrees or ten seconds have passed, against
+// the frame as the chosen converter writes it; prints what it found.
 void check_converted() {
     std::string id = x_window();
-    std::this_thread::sleep_for(300ms);
-    xwd_image image;
-    bool read = xwd_read(id, &image);
-    int32_t bytes = image.bits_per_pixel / 8;
     std::vector<uint16_t> frame(660 * 300);
     for (int32_t y = 0; y < 300; ++y)
         for (int32_t x = 0; x < 660; ++x) frame[y * 660 + x] = pattern(x, y);
-    std::vector<uint8_t> expected(660 * 300 * 4);
-    dx_convert(expected.data(), 660 * bytes, reinterpret_cast<uint8_t*>(frame.data()), 1320, 300);
-    int64_t wrong = 0;
-    for (int32_t y = 0; read && y < 300; ++y)
-        for (int32_t x = 0; x < 660; ++x) {
-            uint32_t want = 0;
-            memcpy(&want, expected.data() + (y * 660 + x) * bytes, bytes);
-            uint32_t mask = bytes == 4 ? 0xFFFFFF : 0xFFFF;
-            if ((image.pixel(x, y) & mask) != (want & mask)) ++wrong;
-        }
+    auto deadline = std::chrono::steady_clock::now() + 10s;
+    bool read = false;
+    int64_t wrong = -1;
+    while (wrong != 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(100ms);
+        xwd_image image;
+        read = xwd_read(id, &image);
+        if (!read) continue;
+        int32_t bytes = image.bits_per_pixel / 8;
+        std::vector<uint8_t> expected(660 * 300 * 4);
+        dx_convert(expected.data(), 660 * bytes, reinterpret_cast<uint8_t*>(frame.data()), 1320,
+                   300);
+        wrong = 0;
+        for (int32_t y = 0; y < 300; ++y)
+            for (int32_t x = 0; x < 660; ++x) {
+                uint32_t want = 0;
+                memcpy(&want, expected.data() + (y * 660 + x) * bytes, bytes);
+                uint32_t mask = bytes == 4 ? 0xFFFFFF : 0xFFFF;
+                if ((image.pixel(x, y) & mask) != (want & mask)) ++wrong;
+            }
+    }
     fprintf(stderr, "converter %s read %d wrong %lld\n", converter_name(), read,
             static_cast<long long>(wrong));
-    x_press_until_gone(id, "Escape", false);
+    x_press(id, "Escape", false);
 }
 
 void show_converted() {
+    end_with_test(90);
     static char line[] = "";
     s_windows_init(line, nullptr, line, 10);
     h_init(1 << 20);

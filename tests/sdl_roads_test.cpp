@@ -16,6 +16,7 @@
 #include "system/sys.h"
 #include "system/wndproc.h"
 #include "tests/roads_support.h"
+#include "tests/test_process.h"
 #include "tests/xserver.h"
 
 namespace {
@@ -31,17 +32,20 @@ bool eventually(const std::function<bool()>& condition) {
 }
 
 // Starts the program, runs script on a thread of its own, and ends the process
-// with the program's exit code.
+// with the program's exit code; in a death test's child, which ends with the test.
 void road(std::function<void()> script) {
+    end_with_test(60);
     start_program(660, 300);
     std::thread(std::move(script)).detach();
     std::exit(run_program());
 }
 
-void press_escape() { x_press_until_gone(x_window(), "Escape", false); }
+void press_escape() {
+    x_press(x_window(), "Escape", false);
+}
 
 void close_with_alt_f4(bool window_manager) {
-    x_press_until_gone(x_window(), "alt+F4", window_manager);
+    x_press(x_window(), "alt+F4", window_manager);
 }
 
 void fail_on_the_player() {
@@ -49,7 +53,7 @@ void fail_on_the_player() {
     eventually([] { return player.passes.load() > 0; });
     player.fail = true;
     // Dismiss the fatal box with Return, as a user would.
-    x_press_until_gone(x_window("korvite system panic"), "Return", false);
+    x_dismiss(x_window("korvite system panic"), "Return");
 }
 
 void report(const char* what, bool ok) {
@@ -79,7 +83,7 @@ void drive_input() {
     x_command("xdotool mousemove --sync --window " + id + " 30 40 click 3 click 2");
     std::this_thread::sleep_for(200ms);
     report("other buttons", s_clicked.load() == 0 && s_mousex.load() == 210);
-    x_press_until_gone(id, "Escape", false);
+    x_press(id, "Escape", false);
 }
 
 class SdlRoads : public ::testing::Test {

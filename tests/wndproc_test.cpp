@@ -44,6 +44,24 @@ TEST_F(WindowProcedure, AHeldKeyStaysDownThroughRepeatsUntilReleased) {
     EXPECT_EQ(s_keys[0x34].load(), 0);
 }
 
+// A press of Escape is latched for the player; its release, other keys and
+// the system keys (Alt held) leave the latch as it is.
+TEST_F(WindowProcedure, APressOfEscapeIsLatchedUntilTaken) {
+    EXPECT_EQ(s_escaped.load(), 0);
+    send(WM_KEYDOWN, 'A');
+    send(WM_SYSKEYDOWN, VK_ESCAPE);
+    EXPECT_EQ(s_escaped.load(), 0);
+    send(WM_KEYDOWN, VK_ESCAPE);
+    send(WM_KEYUP, VK_ESCAPE);
+    EXPECT_EQ(s_escaped.load(), 1);
+    EXPECT_EQ(s_keys[VK_ESCAPE].load(), 0);
+    s_escaped = 0;
+    s_windows_init(this, nullptr, line, 1);
+    send(WM_KEYDOWN, VK_ESCAPE);
+    s_windows_init(this, nullptr, line, 1);  // a new start clears it
+    EXPECT_EQ(s_escaped.load(), 0);
+}
+
 TEST_F(WindowProcedure, PressesLatchOneClickAndMovesCountOnlyWithTheButtonHeld) {
     send(WM_LBUTTONDOWN, MK_LBUTTON, os_makelparam(10, 20));
     send(WM_LBUTTONDOWN, MK_LBUTTON, os_makelparam(11, 21));

@@ -2,6 +2,7 @@
 #include "tests/xserver.h"
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,8 +12,13 @@
 #include <thread>
 
 static pid_t spawn(const char* const argv[]) {
+    pid_t parent = getpid();
     pid_t pid = fork();
     if (pid == 0) {
+        // Killed with the thread that started it, so that no server outlives
+        // a test that was killed itself.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);
         setpgid(0, 0);
         for (int fd = 3; fd < 256; ++fd) close(fd);
         execvp(argv[0], const_cast<char* const*>(argv));
@@ -132,10 +138,16 @@ bool x_gone(const std::string& id) {
     return false;
 }
 
-void x_press_until_gone(const std::string& id, const std::string& keys, bool window_manager) {
+void x_press(const std::string& id, const std::string& keys, bool window_manager) {
+    if (id.empty()) return;
     std::string focus = window_manager ? "windowactivate" : "windowfocus";
-    for (int i = 0; i < 20 && !id.empty(); ++i) {
-        x_command("xdotool " + focus + " " + id + " key " + keys, 5);
-        if (x_gone(id)) return;
+    x_command("xdotool " + focus + " --sync " + id + " key " + keys, 5);
+}
+
+bool x_dismiss(const std::string& box, const std::string& keys) {
+    for (int i = 0; i < 20 && !box.empty(); ++i) {
+        x_command("xdotool windowfocus " + box + " key " + keys, 5);
+        if (x_gone(box)) return true;
     }
+    return false;
 }

@@ -1,6 +1,8 @@
 // tests/xserver.h -- an X server of the test's own (Xvfb at a chosen depth),
 // optionally with a window manager, and commands run against it with a time
-// limit. The server and the manager end with the object.
+// limit. The server and the manager end with the object, and also when the
+// thread that made the object ends (a killed test among them): make it on a
+// thread that lives as long as the server is needed.
 #pragma once
 #include <sys/types.h>
 
@@ -15,6 +17,7 @@ class x_server {
     x_server& operator=(const x_server&) = delete;
 
     bool ok() const { return !display_.empty(); }
+    pid_t pid() const { return server_; }
     // ":N"; also set as DISPLAY for this process and its children.
     const std::string& display() const { return display_; }
 
@@ -33,8 +36,11 @@ int x_command(const std::string& command, int timeout_s = 10, std::string* outpu
 std::string x_window(const std::string& title = "korvite");
 // Waits (up to about half a second) for the window to be gone; true if it is.
 bool x_gone(const std::string& id);
-// Sends keys to the window until it is gone: a window manager may still be
-// taking a new window in, or a box still drawing itself, when the first
-// keystroke arrives. With a window manager the window is activated, without
-// one it is given the focus.
-void x_press_until_gone(const std::string& id, const std::string& keys, bool window_manager);
+// Gives the window the keyboard (with a window manager it is activated,
+// without one it is given the focus), waits until it has it, and then types
+// keys once, each pressed and released at once, as a quick user does.
+void x_press(const std::string& id, const std::string& keys, bool window_manager);
+// A message box that may still be drawing itself when the first key comes:
+// presses keys again, as a user would, until the box is gone (at most 20
+// times); true if it is.
+bool x_dismiss(const std::string& box, const std::string& keys);

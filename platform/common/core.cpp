@@ -44,7 +44,8 @@ struct main_call {
 struct shared_state {
     std::mutex mutex;
     std::condition_variable changed;
-    std::condition_variable never;  // parked threads wait here for good
+    std::condition_variable never;     // parked threads wait here for good
+    std::condition_variable stopping;  // sleeping threads, woken by a stop
     std::deque<os_msg> posted;
     std::deque<sent_message*> sent;
     std::deque<main_call*> calls;
@@ -65,6 +66,13 @@ shared_state& state() {
 
 const std::thread::id main_id = std::this_thread::get_id();
 thread_local os_thread* self = nullptr;
+std::atomic<void (*)()> waker{nullptr};
+
+// After queueing from another thread: ends the backend's own wait, if any.
+void wake_main() {
+    if (std::this_thread::get_id() == main_id) return;
+    if (void (*wake)() = waker.load()) wake();
+}
 
 [[noreturn]] void park_locked(std::unique_lock<std::mutex>& lock) {
     self->parked = true;
@@ -109,16 +117,22 @@ bool on_main_thread() {
 }
 
 void post(const os_msg& msg) {
-    std::lock_guard lock(state().mutex);
-    state().posted.push_back(msg);
-    state().changed.notify_all();
+    {
+        std::lock_guard lock(state().mutex);
+        state().posted.push_back(msg);
+        state().changed.notify_all();
+    }
+    wake_main();
 }
 
 void post_quit(int32_t code) {
-    std::lock_guard lock(state().mutex);
-    state().quit = true;
-    state().quit_code = code;
-    state().changed.notify_all();
+    {
+        std::lock_guard lock(state().mutex);
+        state().quit = true;
+        state().quit_code = code;
+        state().changed.notify_all();
+    }
+    wake_main();
 }
 
 taken take(os_msg* msg) {
@@ -151,6 +165,10 @@ void wait(int32_t timeout_ms) {
         s.changed.wait_for(lock, std::chrono::milliseconds(timeout_ms), ready);
 }
 
+void set_waker(void (*wake)()) {
+    waker.store(wake);
+}
+
 intptr_t send(const os_msg& msg) {
     if (on_main_thread()) return os_dispatchmessage(&msg);
     shared_state& s = state();
@@ -159,6 +177,9 @@ intptr_t send(const os_msg& msg) {
     s.sent.push_back(&m);
     if (self && self->locks == 0) self->in_send = true;
     s.changed.notify_all();
+    lock.unlock();
+    wake_main();
+    lock.lock();
     s.changed.wait(lock, [&m] { return m.done; });
     if (self) {
         self->in_send = false;
@@ -177,6 +198,9 @@ void run_on_main(void (*call)(void*), void* arg) {
     std::unique_lock lock(s.mutex);
     s.calls.push_back(&c);
     s.changed.notify_all();
+    lock.unlock();
+    wake_main();
+    lock.lock();
     s.changed.wait(lock, [&c] { return c.done; });
 }
 
@@ -189,6 +213,16 @@ void safepoint() {
     if (!self || !self->stop.load(std::memory_order_relaxed) || self->locks != 0) return;
     std::unique_lock lock(state().mutex);
     park_locked(lock);
+}
+
+void sleep_until(std::chrono::steady_clock::time_point deadline) {
+    if (!self) {
+        std::this_thread::sleep_until(deadline);
+        return;
+    }
+    std::unique_lock lock(state().mutex);
+    state().stopping.wait_until(lock, deadline, [] { return self->stop.load(); });
+    if (self->stop.load() && self->locks == 0) park_locked(lock);
 }
 
 os_lock* new_lock() {
@@ -204,7 +238,8 @@ void enter_lock(os_lock* lock) {
             std::unique_lock guard(s.mutex);
             s.main_waiting = true;
             serve_calls_locked(guard);
-            s.changed.wait_for(guard, std::chrono::milliseconds(1), [&s] { return !s.calls.empty(); });
+            s.changed.wait_for(guard, std::chrono::milliseconds(1),
+                               [&s] { return !s.calls.empty(); });
         }
         std::lock_guard guard(s.mutex);
         s.main_waiting = false;
@@ -251,6 +286,7 @@ void stop_thread(os_thread* thread) {
     std::unique_lock lock(s.mutex);
     thread->stop.store(true);
     s.changed.notify_all();
+    s.stopping.notify_all();
     bool main = on_main_thread();
     auto stopped = [thread] { return thread->parked || thread->finished || thread->in_send; };
     while (!stopped()) {

@@ -2,6 +2,7 @@
 // calls handed to the main thread, locks, and threads that can be stopped.
 // Backends build their platform operations on these; the engine never sees them.
 #pragma once
+#include <chrono>
 #include <cstdint>
 
 #include "platform/messages.h"
@@ -25,6 +26,12 @@ taken take(os_msg* msg);
 // until timeout_ms have passed (-1: no limit).
 void wait(int32_t timeout_ms);
 
+// A backend whose main thread waits for its window system's events instead of
+// in wait() names a call that ends that wait; it is made, on the queueing
+// thread, whenever a thread other than the main thread posts, sends or hands
+// over something.
+void set_waker(void (*wake)());
+
 // From another thread: queues msg for the main thread and waits for the result
 // of its handling; on the main thread it is dispatched at once.
 intptr_t send(const os_msg& msg);
@@ -37,6 +44,10 @@ void serve_calls();
 // The calling thread's safe point: a thread asked to stop parks here, if it
 // holds no lock.
 void safepoint();
+
+// The calling thread waits until deadline. A stop asked for it ends the wait
+// at once; the wait is a safe point, so a thread that holds no lock parks here.
+void sleep_until(std::chrono::steady_clock::time_point deadline);
 
 os_lock* new_lock();
 void enter_lock(os_lock* lock);

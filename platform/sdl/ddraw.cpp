@@ -4,8 +4,6 @@
 // holds only when the display really switches to the exact mode asked for. A
 // surface is lost while the window is minimised or hidden, or once its size or
 // format is no longer the one the surface was made for; nothing restores it.
-#include <cstring>
-
 #include "platform/ddraw.h"
 #include "platform/sdl/sdl.h"
 #include "platform/window.h"
@@ -45,29 +43,6 @@ bool rgb(uint32_t format) {
 SDL_Surface* surface_of(uint32_t format, int32_t width, int32_t height) {
     if (!rgb(format) || width <= 0 || height <= 0) return nullptr;
     return SDL_CreateRGBSurfaceWithFormat(0, width, height, SDL_BITSPERPIXEL(format), format);
-}
-
-// Nearest pixel, same format, clipped to both surfaces: each destination pixel
-// takes the source pixel its position falls on.
-void stretch_copy(SDL_Surface* to, const SDL_Rect& d, SDL_Surface* from, const SDL_Rect& s) {
-    if (d.w <= 0 || d.h <= 0 || s.w <= 0 || s.h <= 0) return;
-    int bytes = to->format->BytesPerPixel;
-    for (int32_t y = 0; y < d.h; ++y) {
-        int32_t ty = d.y + y, fy = s.y + static_cast<int32_t>(int64_t{y} * s.h / d.h);
-        if (ty < 0 || ty >= to->h || fy < 0 || fy >= from->h) continue;
-        uint8_t* out = static_cast<uint8_t*>(to->pixels) + static_cast<size_t>(ty) * to->pitch;
-        const uint8_t* in =
-            static_cast<const uint8_t*>(from->pixels) + static_cast<size_t>(fy) * from->pitch;
-        if (d.w == s.w && d.x >= 0 && d.x + d.w <= to->w && s.x >= 0 && s.x + s.w <= from->w) {
-            memcpy(out + d.x * bytes, in + s.x * bytes, static_cast<size_t>(d.w) * bytes);
-            continue;
-        }
-        for (int32_t x = 0; x < d.w; ++x) {
-            int32_t tx = d.x + x, fx = s.x + static_cast<int32_t>(int64_t{x} * s.w / d.w);
-            if (tx >= 0 && tx < to->w && fx >= 0 && fx < from->w)
-                memcpy(out + tx * bytes, in + fx * bytes, bytes);
-        }
-    }
 }
 
 }  // namespace
@@ -182,14 +157,17 @@ int32_t dd_surface_getattachedsurface(os_surface* surface, uint32_t caps, os_sur
 }
 
 // From what the window's events said (see sdl.h); a change of format shows when
-// the surface is next shown.
+// the surface is next shown. A present ends where a surface reports its loss,
+// so that is where a present that shows nothing waits for the refresh.
 int32_t dd_surface_islost(os_surface* surface) {
     os_window* w = surface->window;
     bool lost = w->destroyed.load() || w->minimised.load() || w->hidden.load();
     if ((surface->primary || surface->attached) &&
         (w->width.load() != surface->width || w->height.load() != surface->height))
         lost = true;
-    return lost ? DDERR_SURFACELOST : DD_OK;
+    if (!lost) return DD_OK;
+    sdl::wait_for_refresh(w);
+    return DDERR_SURFACELOST;
 }
 
 int32_t dd_surface_lock(os_surface* surface, const os_rect* r, dd_surfacedesc* desc, uint32_t) {
@@ -214,21 +192,22 @@ int32_t dd_surface_unlock(os_surface* surface, void*) {
     return DD_OK;
 }
 
-// Copies src (all of it, or a rectangle) onto the window at d (window
-// coordinates) and shows it; on the main thread.
+// Shows the rectangle from of src, stretched, on the window at d (window
+// coordinates), then waits for the display's next refresh. The window's
+// surface must still be in the format src was made in.
 static int32_t show(os_window* w, SDL_Surface* src, const SDL_Rect& from, const SDL_Rect& d) {
-    int32_t result = DDERR_GENERIC;
-    sdl::on_main([&] {
-        if (w->destroyed.load()) return;
-        SDL_Surface* screen = SDL_GetWindowSurface(w->sdl);
-        if (!screen || screen->format->format != src->format->format) return;
-        if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) return;
-        stretch_copy(screen, d, src, from);
-        if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
-        SDL_UpdateWindowSurface(w->sdl);
-        result = DD_OK;
-    });
-    return result;
+    bool inside = from.x >= 0 && from.y >= 0 && from.w > 0 && from.h > 0 &&
+                  from.x + from.w <= src->w && from.y + from.h <= src->h;
+    bool shown = false;
+    if (inside && d.w > 0 && d.h > 0) {
+        core::pixel_memory frame = sdl::memory_of(src);
+        frame.pixels += static_cast<size_t>(from.y) * frame.pitch +
+                        static_cast<size_t>(from.x) * frame.layout.bytes;
+        frame.width = from.w, frame.height = from.h;
+        shown = sdl::show_frame(w, frame, d, false);
+    }
+    sdl::wait_for_refresh(w);
+    return shown ? DD_OK : DDERR_GENERIC;
 }
 
 int32_t dd_surface_flip(os_surface* surface, os_surface*, uint32_t) {

@@ -1,10 +1,6 @@
 // platform/sdl/gdi.cpp -- bitmaps in plain memory, and the stretch copy onto
-// the window's surface, done on the main thread: nearest pixel (dropped or
-// repeated), each channel widened by repeating its top bits.
+// the window's surface (platform/common/stretch.h), done on the main thread.
 #include <cstdlib>
-#include <cstring>
-#include <type_traits>
-#include <vector>
 
 #include "platform/gdi.h"
 #include "platform/sdl/sdl.h"
@@ -85,109 +81,28 @@ bool gdi_stretchblt(os_dc* dest, int32_t x, int32_t y, int32_t w, int32_t h, os_
     return true;
 }
 
-// The window's colour for every 5-6-5 pixel, rebuilt when the surface's format
-// changes.
-static const uint32_t* colours_of_565(const SDL_PixelFormat* format) {
-    static std::vector<uint32_t> table(65536);
-    static uint32_t built_for = 0;
-    if (built_for != format->format) {
-        for (uint32_t v = 0; v < 65536; ++v) {
-            uint32_t r = v >> 11, g = (v >> 5) & 63, b = v & 31;
-            table[v] = SDL_MapRGB(format, static_cast<uint8_t>(r << 3 | r >> 2),
-                                  static_cast<uint8_t>(g << 2 | g >> 4),
-                                  static_cast<uint8_t>(b << 3 | b >> 2));
-        }
-        built_for = format->format;
-    }
-    return table.data();
+// The bitmap's rectangle from as plain memory; width 0 when it does not lie
+// within the bitmap.
+static core::pixel_memory memory_of(const os_bitmap& b, const SDL_Rect& from) {
+    core::pixel_layout layout{b.info.bitcount / 8, b.info.masks[0], b.info.masks[1],
+                              b.info.masks[2], 0};
+    if (from.x < 0 || from.y < 0 || from.w <= 0 || from.h <= 0 || from.x + from.w > b.width ||
+        from.y + from.h > b.height)
+        return {b.pixels, b.stride, 0, 0, layout};
+    return {b.pixels + static_cast<size_t>(from.y) * b.stride +
+                static_cast<size_t>(from.x) * layout.bytes,
+            b.stride, from.w, from.h, layout};
 }
 
-static uint32_t colour_of_888(const SDL_PixelFormat* format, uint32_t v) {
-    return SDL_MapRGB(format, static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8),
-                      static_cast<uint8_t>(v));
-}
-
-// One destination row: each pixel is the source pixel of its column, through
-// the colour table of 5-6-5 pixels, or widened from 0x00RRGGBB.
-template <int bytes>
-static void stretch_row(uint8_t* out, const uint8_t* row, const int32_t* columns, int32_t count,
-                        const uint32_t* lut, const SDL_PixelFormat* format) {
-    for (int32_t x = 0; x < count; ++x) {
-        uint32_t c;
-        if (lut) {
-            uint16_t v;
-            memcpy(&v, row + 2 * columns[x], 2);
-            c = lut[v];
-        } else {
-            uint32_t v;
-            memcpy(&v, row + 4 * columns[x], 4);
-            c = colour_of_888(format, v);
-        }
-        if constexpr (bytes == 3) {
-            out[3 * x] = static_cast<uint8_t>(c), out[3 * x + 1] = static_cast<uint8_t>(c >> 8);
-            out[3 * x + 2] = static_cast<uint8_t>(c >> 16);
-        } else if constexpr (bytes == 1) {
-            out[x] = static_cast<uint8_t>(c);
-        } else {
-            using pixel = std::conditional_t<bytes == 4, uint32_t, uint16_t>;
-            pixel p = static_cast<pixel>(c);
-            memcpy(out + bytes * x, &p, bytes);
-        }
-    }
-}
-
-// The stretch of one paint into the surface, nearest pixel, clipped to it.
-static void stretch(SDL_Surface* s, const os_bitmap& b, const SDL_Rect& d, const SDL_Rect& f) {
-    if (d.w <= 0 || d.h <= 0 || f.w <= 0 || f.h <= 0) return;
-    const SDL_PixelFormat* format = s->format;
-    const uint32_t* lut = is_565(b.info) ? colours_of_565(format) : nullptr;
-    // The destination columns that lie on the surface and take a source column
-    // that lies in the bitmap.
-    std::vector<int32_t> columns;
-    int32_t first = -1;
-    for (int32_t x = 0; x < d.w; ++x) {
-        int32_t tx = d.x + x, fx = f.x + static_cast<int32_t>(int64_t{x} * f.w / d.w);
-        if (tx < 0 || tx >= s->w || fx < 0 || fx >= b.width) continue;
-        if (first < 0) first = tx;
-        if (tx != first + static_cast<int32_t>(columns.size())) break;
-        columns.push_back(fx);
-    }
-    if (columns.empty()) return;
-    int32_t count = static_cast<int32_t>(columns.size());
-    int bytes = format->BytesPerPixel;
-    for (int32_t y = 0; y < d.h; ++y) {
-        int32_t ty = d.y + y, fy = f.y + static_cast<int32_t>(int64_t{y} * f.h / d.h);
-        if (ty < 0 || ty >= s->h || fy < 0 || fy >= b.height) continue;
-        const uint8_t* row = b.pixels + static_cast<size_t>(fy) * b.stride;
-        uint8_t* out = static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(ty) * s->pitch +
-                       static_cast<size_t>(first) * bytes;
-        switch (bytes) {
-        case 4:
-            stretch_row<4>(out, row, columns.data(), count, lut, format);
-            break;
-        case 3:
-            stretch_row<3>(out, row, columns.data(), count, lut, format);
-            break;
-        case 2:
-            stretch_row<2>(out, row, columns.data(), count, lut, format);
-            break;
-        default:
-            stretch_row<1>(out, row, columns.data(), count, lut, format);
-            break;
-        }
-    }
-}
-
+// The stretch is done on the main thread, which owns the window's surface; an
+// empty client area (a minimised window) and a frame the window shows already
+// have nothing to show. Either way the paint ends no sooner than the display's
+// next refresh.
 void gdi_endpaint(os_window* window, os_dc* dc) {
     if (!dc->source) return;
-    sdl::on_main([&] {
-        if (window->destroyed.load()) return;
-        SDL_Surface* s = SDL_GetWindowSurface(window->sdl);
-        if (!s) return;
-        if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
-        stretch(s, *dc->source, dc->dest, dc->from);
-        if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-        SDL_UpdateWindowSurface(window->sdl);
-    });
+    core::pixel_memory frame = memory_of(*dc->source, dc->from);
+    if (dc->dest.w > 0 && dc->dest.h > 0 && frame.width > 0)
+        sdl::show_frame(window, frame, dc->dest, true);
     dc->source = nullptr;
+    sdl::wait_for_refresh(window);
 }

@@ -119,12 +119,38 @@ static bool translate(const SDL_Event& e, os_window* w) {
     }
 }
 
+static bool handle(const SDL_Event& event) {
+    os_window* w = sdl::the_window();
+    return w && !w->destroyed.load() && translate(event, w);
+}
+
 bool sdl::pump_events() {
     if (!sdl::video()) return false;
-    os_window* w = sdl::the_window();
     bool posted = false;
     SDL_Event event;
     while (SDL_PollEvent(&event))
-        if (w && !w->destroyed.load() && translate(event, w)) posted = true;
+        if (handle(event)) posted = true;
     return posted;
+}
+
+// A signal that another thread catches becomes SDL_QUIT only when the main
+// thread next looks at SDL's events, so the wait is never long; but every
+// wake-up costs, so it is not short either.
+constexpr int longest_wait_ms = 200;
+
+bool sdl::wait_events() {
+    SDL_Event event;
+    return SDL_WaitEventTimeout(&event, longest_wait_ms) && handle(event);
+}
+
+// The event that ends the main thread's wait carries nothing: the work is in
+// core's queue. It is the one user event of this program, so translate skips it.
+static void wake_main() {
+    SDL_Event wake{};
+    wake.type = SDL_USEREVENT;
+    SDL_PushEvent(&wake);
+}
+
+void sdl::start_waking() {
+    core::set_waker(wake_main);
 }

@@ -1,5 +1,5 @@
 // platform/sdl/messages.cpp -- the queue over platform/common, fed with SDL's
-// events while the main thread waits.
+// events; the main thread waits in SDL's own event wait.
 #include "platform/messages.h"
 #include "platform/sdl/sdl.h"
 #include "platform/window.h"
@@ -15,8 +15,10 @@ int32_t os_getmessage(os_msg* msg) {
             break;
         }
         if (sdl::pump_events()) continue;
-        // SDL's events are polled: wake at least every few milliseconds for them.
-        core::wait(sdl::video() ? 4 : -1);
+        if (sdl::video())
+            sdl::wait_events();
+        else
+            core::wait(-1);
     }
 }
 

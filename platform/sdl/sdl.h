@@ -3,8 +3,19 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <vector>
 
+#include "platform/common/pacing.h"
+#include "platform/common/stretch.h"
 #include "platform/messages.h"
+
+// The frame a window shows, as its source was before the stretch.
+struct shown_frame {
+    std::vector<uint8_t> pixels;  // row after row, without padding
+    int32_t width = 0, height = 0;
+    core::pixel_layout layout{};
+    SDL_Rect dest{};
+};
 
 // The window, and what other threads need to know of it without asking the
 // main thread: kept up to date on the main thread from SDL's window events.
@@ -14,6 +25,13 @@ struct os_window {
     std::atomic<bool> destroyed;
     std::atomic<int32_t> x, y, width, height;  // client area on the screen
     std::atomic<bool> minimised, hidden;
+    std::atomic<int32_t> refresh_hz{0};  // of the window's display; 0 when it reports none
+    // Set by every window event (exposed, moved, resized, shown...) and by a
+    // show that failed: the window's pixels may no longer be the last frame's.
+    std::atomic<bool> stale{true};
+    // The presenting thread's own, used under the display lock.
+    core::frame_clock clock{};  // the presents' beat
+    shown_frame last{};         // the frame shown last
 };
 
 namespace sdl {
@@ -29,9 +47,31 @@ os_window* the_window();
 // Main thread only.
 void note_geometry(os_window* window);
 
+// Presenting thread: stretches frame onto dest of the window's surface and
+// shows it, on the main thread, unless the window shows exactly that already.
+// A frame in another layout than the surface's is converted when convert is
+// set, and otherwise not shown. True when the window shows the frame.
+bool show_frame(os_window* window, const core::pixel_memory& frame, const SDL_Rect& dest,
+                bool convert);
+
+// The end of every present, shown or not: waits for the display's next
+// refresh on the presenting thread (see platform/common/pacing.h).
+void wait_for_refresh(os_window* window);
+
+// A surface's memory and layout, for the stretch.
+core::pixel_memory memory_of(SDL_Surface* surface);
+
 // Turns pending SDL events into posted messages; true if any was posted.
 // Main thread only.
 bool pump_events();
+
+// Blocks the main thread until SDL has an event, which it turns into a message
+// as pump_events does, or until another thread queues something for the main
+// thread (core's waker, set by video()); true if a message was posted.
+bool wait_events();
+
+// Makes core's waker end wait_events. Main thread, once video has started.
+void start_waking();
 
 // Runs call on the main thread (at once when already there) and waits for it.
 template <typename F>

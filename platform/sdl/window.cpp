@@ -31,8 +31,8 @@ os_window* os_createwindow(uint32_t, const char* classname, const char* caption,
     int sy = y == CW_USEDEFAULT ? SDL_WINDOWPOS_UNDEFINED : y;
     SDL_Window* window = SDL_CreateWindow(caption, sx, sy, width, height, flags);
     if (!window) return nullptr;
-    auto* w =
-        new os_window{found->second.proc, window, {false}, {0}, {0}, {0}, {0}, {false}, {false}};
+    auto* w = new os_window{
+        found->second.proc, window, {false}, {0}, {0}, {0}, {0}, {false}, {false}, {0}, {}};
     sdl::note_geometry(w);
     current.store(w);
     return w;
@@ -46,6 +46,12 @@ void sdl::note_geometry(os_window* w) {
     w->x.store(x), w->y.store(y), w->width.store(width), w->height.store(height);
     w->minimised.store(flags & SDL_WINDOW_MINIMIZED);
     w->hidden.store(flags & SDL_WINDOW_HIDDEN);
+    // The display may change with the window's place or a switch of mode.
+    SDL_DisplayMode mode{};
+    int display = SDL_GetWindowDisplayIndex(w->sdl);
+    bool known = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0;
+    w->refresh_hz.store(known ? mode.refresh_rate : 0);
+    w->stale.store(true);
 }
 
 void os_showwindow(os_window* window, int32_t cmdshow) {
