@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/e2e_support.h"
+#include "tests/scratch.h"
 #include "tests/xserver.h"
 
 namespace {
@@ -257,18 +258,18 @@ class MissingModule : public ::testing::TestWithParam<missing_case> {};
 
 TEST_P(MissingModule, ClickingItsSongShowsTheFatalBoxAndEndsWithOne) {
     const missing_case& c = GetParam();
-    e2e::scratch_dir dir;
+    scratch_dir dir;
     namespace fs = std::filesystem;
     if (c.copy_of_build) {
-        fs::copy_file(e2e::disk_program(), dir.path() + "/musicdisk");
+        fs::copy_file(e2e::disk_program(), dir.path("musicdisk"));
         for (int i = 1; i <= 12; ++i) {
             char name[16];
             snprintf(name, sizeof name, "tune%02d.it", i);
-            if (i != c.song) fs::copy_file(e2e::build_dir() + "/" + name, dir.path() + "/" + name);
+            if (i != c.song) fs::copy_file(e2e::build_dir() + "/" + name, dir.path(name));
         }
     }
-    std::string program = c.copy_of_build ? dir.path() + "/musicdisk" : e2e::disk_program();
-    session s({}, dir.path(), program);
+    std::string program = c.copy_of_build ? dir.path("musicdisk") : e2e::disk_program();
+    session s({}, dir.root.string(), program);
     ASSERT_FALSE(s.id.empty()) << s.disk.errors();
     ASSERT_EQ(s.shows(intro), "");
     if (c.copy_of_build) {
