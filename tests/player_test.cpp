@@ -274,6 +274,31 @@ TEST_F(Player, AStepResumesAPausedSongWithoutCountingThePause) {
     EXPECT_EQ(shown_seconds, 11);
 }
 
+// Two pauses of one song, the first ended by the song's link and the second by
+// a step: after each the time goes on from where it was held, so the second
+// pause adds to the time paused before instead of taking its place.
+TEST_F(Player, EveryPauseOfASongIsLeftOutOfItsTime) {
+    struct step {
+        int32_t click;     // a link code
+        uint32_t then_ms;  // the time that passes after it
+        int32_t seconds;   // shown then
+    };
+    const step steps[] = {
+        {4, 10000, 10},   // song 3 plays for 10 s
+        {4, 20000, 10},   // paused at 0:10 for 20 s
+        {4, 5000, 15},    // resumed by its link, plays 5 s
+        {4, 30000, 15},   // paused at 0:15 for 30 s
+        {18, 1000, 16},   // resumed by a step forward, plays 1 s
+    };
+    for (const step& s : steps) {
+        click(s.click);
+        fake::advance_time(s.then_ms);
+        pass();
+        EXPECT_EQ(shown_seconds, s.seconds) << "after code " << s.click;
+    }
+    EXPECT_EQ(pause_total, 50000u);
+}
+
 TEST_F(Player, StepsWithNoModuleGoToTheLibraryUnchanged) {
     expect_after({18}, 0, -1, {"au_channelgetposition 0", "au_channelsetposition 0 4294967295"});
     expect_after({17}, 0, -1, {"au_channelgetposition 0", "au_channelsetposition 0 0"});
