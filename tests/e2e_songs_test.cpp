@@ -155,9 +155,15 @@ TEST(E2eSongs, ASongsLinkStartsPausesAndResumesIt) {
     EXPECT_EQ(s.seconds(), held) << "the time moves while paused";
     EXPECT_EQ(s.shows(1), "");
 
+    auto resumed = clock_type::now();
     s.click(code_of(1));
-    // Going on from where it stood: the pause is not counted.
-    EXPECT_EQ(s.reaches(held + 1), held + 1) << "the time does not go on from " << held;
+    // Going on from where it stood: the pause (more than two seconds) is not
+    // counted, so the time is at most the seconds since the resume past where
+    // it was held, however slowly this machine reads it back.
+    int after = s.reaches(held + 1);
+    auto since = std::chrono::duration_cast<std::chrono::seconds>(clock_type::now() - resumed);
+    EXPECT_GE(after, held + 1) << "the time does not go on from " << held;
+    EXPECT_LE(after, held + 1 + since.count()) << "the pause was counted";
     EXPECT_TRUE(s.playing());
 
     s.click(0);
