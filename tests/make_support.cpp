@@ -1,6 +1,8 @@
 // tests/make_support.cpp -- programs run under a deadline, the fixture
-// modules, folder listings.
+// modules, folder listings, a made disk checked.
 #include "tests/make_support.h"
+
+#include <gmock/gmock.h>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -68,6 +70,15 @@ run_result run(const std::vector<std::string>& argv, const std::string& dir, int
     r.out = take(out_path);
     r.err = take(err_path);
     return r;
+}
+
+void expect_checks_clean(const std::string& disk, const std::string& modules,
+                         const std::string& program) {
+    run_result checked =
+        run({program.empty() ? KORVITE_TOOL : program, "check", disk, "--modules", modules});
+    EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+    EXPECT_EQ(checked.err, "") << disk;
+    EXPECT_THAT(checked.out, ::testing::MatchesRegex("0 errors, 0 warnings; [^\n]*\n")) << disk;
 }
 
 run_result korvite(const std::vector<std::string>& args, const std::string& dir) {
