@@ -16,7 +16,7 @@ packages=(
     libsdl2-dev libopenmpt-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libgif-dev libjpeg62-turbo-dev libpng-dev zlib1g-dev libfreetype-dev
-    fonts-dejavu-core fonts-dejavu-extra imagemagick dpkg-dev
+    fonts-dejavu-core fonts-dejavu-extra imagemagick dpkg-dev groff-base
     clang-14 libclang-rt-14-dev
     xvfb xauth xdotool openbox x11-apps x11-utils
 )

@@ -9,6 +9,7 @@
 #   share/applications/, share/icons/hicolor/<size>/apps/, share/man/man1/
 include(GNUInstallDirs)
 
+
 set(data_dir ${CMAKE_INSTALL_DATADIR}/korvite-musicdisk)
 set(bin_dir ${CMAKE_INSTALL_BINDIR})
 file(RELATIVE_PATH data_from_bin /prefix/${bin_dir} /prefix/${data_dir})
@@ -51,6 +52,39 @@ foreach(page korvite korvite-musicdisk)
 endforeach()
 add_custom_target(man_pages ALL DEPENDS ${man_pages})
 install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# Last: the folders the installation made are everyone's to enter, as its
+# files are everyone's to read, whatever the installing user's umask: CMake
+# makes them through it, and cpack would pack them so. Each folder that holds
+# an installed file, up to the prefix (with DESTDIR, every one below it), gets
+# read and search permission for all where it lacks them.
+install(CODE [==[
+    set(top "${CMAKE_INSTALL_PREFIX}")
+    if(NOT "$ENV{DESTDIR}" STREQUAL "")
+        set(top "/")
+    endif()
+    set(folders)
+    foreach(file IN LISTS CMAKE_INSTALL_MANIFEST_FILES)
+        cmake_path(GET file PARENT_PATH folder)
+        cmake_path(IS_PREFIX top "${folder}" NORMALIZE inside)
+        while(inside AND NOT folder STREQUAL "/")
+            list(APPEND folders "$ENV{DESTDIR}${folder}")
+            if(folder STREQUAL top)
+                break()
+            endif()
+            cmake_path(GET folder PARENT_PATH folder)
+            cmake_path(IS_PREFIX top "${folder}" NORMALIZE inside)
+        endwhile()
+    endforeach()
+    if(folders)
+        list(REMOVE_DUPLICATES folders)
+        execute_process(COMMAND find ${folders} -maxdepth 0 -type d ! -perm -055
+            -exec chmod go+rx {} + RESULT_VARIABLE result)
+        if(NOT result EQUAL 0)
+            message(WARNING "not every installed folder could be opened to all")
+        endif()
+    endif()
+]==])
 
 # The packages. The .deb depends on the runtime packages of the libraries the
 # programs link (SDL2, libopenmpt, FreeType, giflib, the C++ runtime, as

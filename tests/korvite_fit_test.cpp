@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -455,7 +456,7 @@ TEST(Help, EveryVerbHasItsHelpAndTheToolItsVersion) {
     scratch_dir dir;
     run_result all = korvite(dir, {"--help"});
     EXPECT_EQ(all.status, 0);
-    for (const char* verb : {"pack", "list", "cat", "decode", "fit", "check", "show"}) {
+    for (const char* verb : {"pack", "list", "cat", "decode", "fit", "check", "show", "make"}) {
         EXPECT_NE(all.out.find(std::string("  korvite ") + verb + " "), std::string::npos) << verb;
         run_result help = korvite(dir, {"help", verb});
         EXPECT_EQ(help.status, 0) << verb;
@@ -483,6 +484,52 @@ TEST(Help, EveryVerbHasItsHelpAndTheToolItsVersion) {
         EXPECT_EQ(run.out, "") << m.message;
         EXPECT_NE(run.err.find(m.message), std::string::npos) << run.err;
     }
+}
+
+// The text with every run of white space one space.
+std::string one_spaced(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        bool space = c == ' ' || c == '\n' || c == '\t';
+        if (!space || (!out.empty() && out.back() != ' ')) out += space ? ' ' : c;
+    }
+    return out;
+}
+
+// The manual pages, as man shows them on a terminal of any character set,
+// render without a warning (as plain text: no overstriking, no escapes), and
+// korvite's synopsis has every command and every option that korvite --help
+// lists, help VERB and --version.
+TEST(Help, TheManualPagesRenderCleanlyAndNameEveryVerbAndOption) {
+    scratch_dir dir;
+    std::string usage = korvite(dir, {"--help"}).out;
+    std::string shown;
+    for (const char* page : {"korvite.1", "korvite-musicdisk.1"})
+        for (const char* device : {"-Tutf8", "-Tascii"}) {
+            std::string path = std::string(KORVITE_SOURCE_DIR "/packaging/") + page;
+            outcome rendered =
+                run_program(KORVITE_GROFF, dir, {"-man", device, "-P-cbou", "-ww", path});
+            EXPECT_EQ(rendered.status, 0) << page << device;
+            EXPECT_EQ(rendered.err, "") << page << device;
+            if (std::string(page) == "korvite.1") shown = one_spaced(rendered.out);
+        }
+    std::vector<std::string> wanted = {"korvite help VERB", "--help", "--version"};
+    std::istringstream lines(usage);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  korvite ", 0) != 0 || line.find(',') != std::string::npos) continue;
+        std::istringstream words(line);
+        std::string korvite_word, verb, word;
+        words >> korvite_word >> verb;
+        wanted.push_back("korvite " + verb + " ");
+        while (words >> word) {
+            word.erase(0, word.find_first_not_of('['));
+            word.erase(word.find_last_not_of(']') + 1);
+            if (word.rfind("--", 0) == 0) wanted.push_back(word);
+        }
+    }
+    EXPECT_GT(wanted.size(), 20u) << usage;
+    for (const std::string& text : wanted)
+        EXPECT_NE(shown.find(text), std::string::npos) << "the page lacks " << text;
 }
 
 }  // namespace

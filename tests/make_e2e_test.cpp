@@ -1,13 +1,18 @@
 // End to end, under an X server of the test's own: a disk korvite make made
-// of someone else's modules plays, its window captioned with the disk's own
-// title; and the .deb that cpack makes, unpacked into a scratch root (never
-// installed on the machine), starts from another folder through its launcher,
-// finds its modules, plays song 1 and ends with Escape.
+// of someone else's modules checks clean and plays, its window captioned with
+// the disk's own title; and the .deb that cpack makes (under a umask that
+// keeps files private, every entry still open to all), unpacked into a
+// scratch root (never installed on the machine), starts from another folder
+// through its launcher, finds its modules, plays song 1 and ends with Escape,
+// and its own korvite checks its disk and makes and checks another.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,6 +65,7 @@ TEST(MadeDisk, PlaysUnderItsOwnTitle) {
     run_result made =
         korvite({"make", "--modules", fixtures, "--title", title, dir.path("musicdisk")});
     ASSERT_EQ(made.status, 0) << made.err;
+    expect_checks_clean(dir.path("musicdisk"), dir.root.string());
     x_server x(24);
     ASSERT_TRUE(x.ok());
     e2e::disk d({}, dir.root.string(), dir.path("musicdisk"));
@@ -68,17 +74,38 @@ TEST(MadeDisk, PlaysUnderItsOwnTitle) {
     EXPECT_EQ(play_song_1_and_quit(d, id), 0) << d.errors();
 }
 
+// Every entry of a package listing (dpkg-deb -c) that is not readable by all,
+// or a folder or program not open to all.
+std::vector<std::string> closed_entries(const std::string& listing) {
+    std::vector<std::string> closed;
+    std::istringstream lines(listing);
+    for (std::string line; std::getline(lines, line);) {
+        std::string mode = line.substr(0, 10);
+        bool open = mode[7] == 'r' && mode[4] == 'r';
+        if (mode[0] == 'd' || mode[3] == 'x') open = open && mode[9] == 'x' && mode[6] == 'x';
+        if (!open) closed.push_back(line);
+    }
+    return closed;
+}
+
 TEST(Package, DebUnpackedStartsFromAnotherFolderAndPlays) {
     scratch_dir dir;
+    // Packed by someone whose files are their own alone: the package is
+    // everyone's all the same.
+    mode_t before = umask(077);
     run_result packed =
         run({"cpack", "--config", std::string(KORVITE_BUILD_DIR) + "/CPackConfig.cmake", "-G",
              "DEB", "-B", dir.path("packages")},
             "", 400);
+    umask(before);
     ASSERT_EQ(packed.status, 0) << packed.out << packed.err;
     std::string deb;
     for (const auto& e : fs::directory_iterator(dir.path("packages")))
         if (e.path().extension() == ".deb") deb = e.path().string();
     ASSERT_FALSE(deb.empty()) << packed.out;
+    run_result contents = run({"dpkg-deb", "--contents", deb});
+    ASSERT_EQ(contents.status, 0) << contents.err;
+    EXPECT_EQ(closed_entries(contents.out), std::vector<std::string>{}) << contents.out;
 
     // It asks for the runtime packages of SDL2 and libopenmpt.
     run_result depends = run({"dpkg-deb", "--field", deb, "Depends"});
@@ -96,6 +123,9 @@ TEST(Package, DebUnpackedStartsFromAnotherFolderAndPlays) {
           "share/icons/hicolor/256x256/apps/korvite-musicdisk.png", "share/man/man1/korvite.1.gz",
           "share/man/man1/korvite-musicdisk.1.gz"})
         EXPECT_TRUE(fs::is_regular_file(usr + "/" + std::string(file))) << file;
+    // The disk the installation made checks clean with the package's own korvite.
+    const std::string data = usr + "/share/korvite-musicdisk";
+    expect_checks_clean(data + "/musicdisk", data, usr + "/bin/korvite");
 
     // Started from a folder without modules, the launcher finds them.
     fs::create_directories(dir.path("elsewhere"));
@@ -111,8 +141,10 @@ TEST(Package, DebUnpackedStartsFromAnotherFolderAndPlays) {
     // The unpacked korvite finds its own player to make a disk with.
     run_result made = run({usr + "/bin/korvite", "make", "--modules", fixtures, "--title",
                            "Unpacked", dir.path("elsewhere/musicdisk")});
-    EXPECT_EQ(made.status, 0) << made.err;
+    ASSERT_EQ(made.status, 0) << made.err;
     EXPECT_TRUE(fs::is_regular_file(dir.path("elsewhere/tune12.it")));
+    expect_checks_clean(dir.path("elsewhere/musicdisk"), dir.path("elsewhere"),
+                        usr + "/bin/korvite");
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
-// tests/make_support.cpp -- korvite runs, the fixture modules, folder listings.
+// tests/make_support.cpp -- korvite runs, the fixture modules, folder
+// listings, a made disk checked.
 #include "tests/make_support.h"
+
+#include <gmock/gmock.h>
 
 #include "tools/tunegen/fixtures.h"
 
@@ -9,6 +12,15 @@ run_result korvite(const std::vector<std::string>& args, const std::string& dir)
     std::vector<std::string> argv{KORVITE_TOOL};
     argv.insert(argv.end(), args.begin(), args.end());
     return run(argv, dir);
+}
+
+void expect_checks_clean(const std::string& disk, const std::string& modules,
+                         const std::string& program) {
+    run_result checked =
+        run({program.empty() ? KORVITE_TOOL : program, "check", disk, "--modules", modules});
+    EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+    EXPECT_EQ(checked.err, "") << disk;
+    EXPECT_THAT(checked.out, ::testing::MatchesRegex("0 errors, 0 warnings; [^\n]*\n")) << disk;
 }
 
 std::vector<std::string> disk_fixture_paths() {

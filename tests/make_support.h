@@ -1,7 +1,7 @@
 // tests/make_support.h -- what the tests of korvite make and of the packages
 // share: korvite run with its arguments (tests/run.h); the fixture modules in
 // a folder of the test's own; a folder's listing to show that nothing was left
-// behind.
+// behind; korvite check's verdict on a disk made in a test.
 #pragma once
 #include <string>
 #include <vector>
@@ -23,3 +23,9 @@ std::vector<std::string> disk_fixture_paths();
 std::vector<std::string> listing(const std::string& root);
 
 std::vector<uint8_t> file_bytes(const std::string& path);
+
+// korvite check of a disk with the folder of its modules passes clean:
+// status 0, no error and no warning. program is the korvite that checks, ""
+// for this build tree's.
+void expect_checks_clean(const std::string& disk, const std::string& modules,
+                         const std::string& program = "");

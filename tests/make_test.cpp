@@ -1,8 +1,9 @@
 // korvite make as a musician runs it, on twelve modules of someone else's
 // (the disk fixtures: titles long, short, accented, Greek, empty, with a
 // control character): the disk, its modules beside it, its caption, its
-// pictures as the player loads them; the order and the title's cut; and every
-// refusal, each leaving the output folder exactly as it was.
+// pictures as the player loads them, korvite check's verdict on it; the order
+// and the title's cut; and every refusal, each leaving the output folder
+// exactly as it was.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -68,6 +69,7 @@ TEST(Make, DiskOfSomeoneElsesModulesHasItsModulesCaptionAndPictures) {
     struct stat st {};
     ASSERT_EQ(stat(out.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0111, 0111u) << "the disk is a program";
+    expect_checks_clean(out, dir.path("disk"));
 
     // Its caption is the disk's title; the player's own is gone.
     std::vector<uint8_t> disk = file_bytes(out);
@@ -107,6 +109,7 @@ TEST(Make, OrderFileSetsTheSongsAndAMadeDiskCanBeMadeAgain) {
             << n;
     EXPECT_THAT(listing(dir.path("out")), ::testing::Contains("disk"));
     EXPECT_EQ(listing(dir.path("out")).size(), 13u);
+    expect_checks_clean(dir.path("out/disk"), dir.path("out"));
 }
 
 // A title longer than the caption's 39 bytes is cut on a character's
@@ -121,6 +124,48 @@ TEST(Make, LongTitleIsCutToTheCaptionAndSaidSo) {
     ASSERT_EQ(made.status, 0) << made.err;
     EXPECT_THAT(made.err, HasSubstr("longer than 39 bytes; it is cut to \"" + cut + "\""));
     EXPECT_EQ(count_of(file_bytes(dir.path("disk")), field_of(cut)), 1u);
+    expect_checks_clean(dir.path("disk"), dir.root.string());
+}
+
+mode_t mode_of(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
+}
+
+// A file korvite writes gets the mode any new file gets, 0666 less the
+// writer's umask, and a disk, which is a program, 0777 less it: under umasks
+// that tell these apart from a fixed 0600, 0644 or 0755, and from the
+// player's own mode.
+TEST(Make, WhatKorviteWritesGetsTheModeOfANewFile) {
+    for (mode_t mask : {mode_t(002), mode_t(027)}) {
+        SCOPED_TRACE("umask " + std::to_string(mask));
+        scratch_dir dir;
+        fs::create_directories(dir.path("pictures"));
+        const std::string disk = dir.path("musicdisk");
+        const std::vector<std::vector<std::string>> runs = {
+            {"make", "--modules", fixtures, "--title", "Modes", "--pictures", dir.path("pictures"),
+             disk},
+            {"show", disk, "0", dir.path("intro.png")},
+            {"show", disk, "1", dir.path("song.ppm")},
+            {"decode", "numbers.gif", "--from", disk, "--image", dir.path("font.png"), "--raw",
+             dir.path("font.raw"), "--palette", dir.path("font.pal")},
+            {"fit", dir.path("pictures/2.gif"), dir.path("fitted.gif")},
+            {"pack", dir.path("archive"), dir.path("pictures/links.gif")},
+        };
+        mode_t before = umask(mask);
+        for (const std::vector<std::string>& args : runs) {
+            run_result r = korvite(args);
+            EXPECT_EQ(r.status, 0) << args[0] << ": " << r.err;
+        }
+        umask(before);
+        for (const std::string& name : listing(dir.root.string())) {
+            if (name == "pictures") continue;
+            mode_t want = name == "musicdisk" ? 0777 & ~mask : 0666 & ~mask;
+            EXPECT_EQ(mode_of(dir.path(name)), want) << name;
+        }
+        EXPECT_EQ(listing(dir.root.string()).size(), 1 + 18 + 12 + 1 + 7u);
+    }
 }
 
 struct refusal {

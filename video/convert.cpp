@@ -7,6 +7,11 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define CONVERT_AVX2 1
+#endif
+
 #include "system/sys.h"
 #include "video/display.h"
 
@@ -139,10 +144,16 @@ bool dx_findconverter() {
 //
 // Each keeps its two per-call values, the items per row and the row skip (the
 // destination pitch less the bytes a row writes), in locals, and reads the
-// source straight on. These loops are bound by their loads (two bytes and two
-// table parts per pixel), so they stay scalar: built without -O3, where the
-// compiler would emulate gathers through the stack and run slower. Words are
-// stored through memcpy, which becomes a plain move at any alignment.
+// source straight on. The table loops are bound by their loads (two bytes and
+// two table parts per pixel): built without -O3, where the compiler would
+// emulate gathers through the stack and run slower. Words are stored through
+// memcpy, which becomes a plain move at any alignment.
+//
+// Where the processor has AVX2, the 32-bit converters take 16 pixels at once
+// and compute the table rule's channels instead of loading them: e5 is
+// (x * 1053) >> 7 and e6 is (x * 259 + 3) >> 6 in 16-bit lanes, exact over
+// their inputs (the tables are made from the same rule and a test compares
+// every pixel value). The pixels left at the end of a row go through the table.
 
 namespace {
 
@@ -184,6 +195,100 @@ void convert_lut32(const dx_lut_entry* __restrict table, uint8_t* __restrict dst
     }
 }
 
+// The byte order of a 32-bit result, lowest address first.
+enum class order { xrgb, xbgr, rgba, bgra };
+
+// The vector path's arithmetic gives the scaling rule's value for every input.
+constexpr bool vector_rule_exact() {
+    for (uint32_t x = 0; x < 32; ++x)
+        if (e5(x) != (x * 1053) >> 7) return false;
+    for (uint32_t x = 0; x < 64; ++x)
+        if (e6(x) != (x * 259 + 3) >> 6) return false;
+    return true;
+}
+static_assert(vector_rule_exact());
+
+#ifdef CONVERT_AVX2
+#define AVX2 __attribute__((target("avx2")))
+
+AVX2 __m256i scale5(__m256i v) {
+    return _mm256_srli_epi16(_mm256_mullo_epi16(v, _mm256_set1_epi16(1053)), 7);
+}
+
+AVX2 __m256i scale6(__m256i v) {
+    __m256i times = _mm256_mullo_epi16(v, _mm256_set1_epi16(259));
+    return _mm256_srli_epi16(_mm256_add_epi16(times, _mm256_set1_epi16(3)), 6);
+}
+
+// Two byte values per 16-bit lane, first at the lower address.
+AVX2 __m256i bytes(__m256i first, __m256i second) {
+    return _mm256_or_si256(first, _mm256_slli_epi16(second, 8));
+}
+
+// 16 pixels of 5-6-5 into 16 results, the first eight at out, the rest after.
+template <order o>
+AVX2 void convert16(uint8_t* out, __m256i x) {
+    __m256i blue = scale5(_mm256_and_si256(x, _mm256_set1_epi16(31)));
+    __m256i red = scale5(_mm256_srli_epi16(x, 11));
+    __m256i green_bits = _mm256_srli_epi16(x, 5);
+    __m256i green = _mm256_add_epi16(scale6(_mm256_and_si256(green_bits, _mm256_set1_epi16(7))),
+                                     scale6(_mm256_and_si256(green_bits, _mm256_set1_epi16(56))));
+    const __m256i alpha = _mm256_set1_epi16(0xFF);
+    __m256i low, high;  // bytes 0 and 1, bytes 2 and 3 of each result
+    if constexpr (o == order::xrgb) low = bytes(blue, green), high = red;
+    if constexpr (o == order::xbgr) low = bytes(red, green), high = blue;
+    if constexpr (o == order::rgba) low = bytes(alpha, blue), high = bytes(green, red);
+    if constexpr (o == order::bgra) low = bytes(alpha, red), high = bytes(green, blue);
+    // The interleave works within 128-bit lanes: pixels 0-3 and 8-11 come out
+    // in a, 4-7 and 12-15 in b.
+    __m256i a = _mm256_unpacklo_epi16(low, high), b = _mm256_unpackhi_epi16(low, high);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_permute2x128_si256(a, b, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32),
+                        _mm256_permute2x128_si256(a, b, 0x31));
+}
+
+template <order o>
+AVX2 void convert_avx2(const dx_lut_entry* __restrict table, uint8_t* __restrict dst,
+                       int32_t dst_pitch, const uint8_t* __restrict src, int32_t src_pitch,
+                       int32_t rows) {
+    const int32_t items = src_pitch / 2;
+    const ptrdiff_t skip = ptrdiff_t{dst_pitch} - ptrdiff_t{items} * 4;
+    const int32_t blocks = items / 16;
+    const int32_t rest = items % 16;
+    for (int32_t row = 0; row < rows; ++row) {
+        for (int32_t i = 0; i < blocks; ++i) {
+            convert16<o>(dst, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src)));
+            src += 32;
+            dst += 64;
+        }
+        for (int32_t i = 0; i < rest; ++i) {
+            store32(dst, lookup(table, src));
+            src += 2;
+            dst += 4;
+        }
+        dst += skip;
+    }
+}
+
+bool has_avx2() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+#endif
+
+// A 32-bit converter: the vector path where there is one, else the table loop.
+template <order o>
+void convert32(const dx_lut_entry* table, uint8_t* dst, int32_t dst_pitch, const uint8_t* src,
+               int32_t src_pitch, int32_t rows) {
+#ifdef CONVERT_AVX2
+    if (has_avx2()) return convert_avx2<o>(table, dst, dst_pitch, src, src_pitch, rows);
+#endif
+    convert_lut32(table, dst, dst_pitch, src, src_pitch, rows);
+}
+
 // Four pixels make three whole words; the pixels left over at the end of a row
 // are written three bytes each, so nothing beyond the row is touched.
 void convert_lut24(const dx_lut_entry* __restrict table, uint8_t* __restrict dst, int32_t dst_pitch,
@@ -216,22 +321,22 @@ void convert_lut24(const dx_lut_entry* __restrict table, uint8_t* __restrict dst
 
 void dx_565_xrgb32(uint8_t* dst, int32_t dst_pitch, const uint8_t* src, int32_t src_pitch,
                    int32_t rows) {
-    convert_lut32(dx_lut_xrgb.data(), dst, dst_pitch, src, src_pitch, rows);
+    convert32<order::xrgb>(dx_lut_xrgb.data(), dst, dst_pitch, src, src_pitch, rows);
 }
 
 void dx_565_xbgr32(uint8_t* dst, int32_t dst_pitch, const uint8_t* src, int32_t src_pitch,
                    int32_t rows) {
-    convert_lut32(dx_lut_xbgr.data(), dst, dst_pitch, src, src_pitch, rows);
+    convert32<order::xbgr>(dx_lut_xbgr.data(), dst, dst_pitch, src, src_pitch, rows);
 }
 
 void dx_565_rgba32(uint8_t* dst, int32_t dst_pitch, const uint8_t* src, int32_t src_pitch,
                    int32_t rows) {
-    convert_lut32(dx_lut_rgba.data(), dst, dst_pitch, src, src_pitch, rows);
+    convert32<order::rgba>(dx_lut_rgba.data(), dst, dst_pitch, src, src_pitch, rows);
 }
 
 void dx_565_bgra32(uint8_t* dst, int32_t dst_pitch, const uint8_t* src, int32_t src_pitch,
                    int32_t rows) {
-    convert_lut32(dx_lut_bgra.data(), dst, dst_pitch, src, src_pitch, rows);
+    convert32<order::bgra>(dx_lut_bgra.data(), dst, dst_pitch, src, src_pitch, rows);
 }
 
 void dx_565_rgb24(uint8_t* dst, int32_t dst_pitch, const uint8_t* src, int32_t src_pitch,

@@ -60,10 +60,20 @@ mode_t file_mode(const std::string& path) {
     return st.st_mode & 07777;
 }
 
-mode_t new_file_mode() {
+// The process's umask. Read by setting it, so only before any other thread
+// may create a file.
+static mode_t file_creation_mask() {
     mode_t mask = umask(0);
     umask(mask);
-    return 0666 & ~mask;
+    return mask;
+}
+
+mode_t new_file_mode() {
+    return 0666 & ~file_creation_mask();
+}
+
+mode_t new_program_mode() {
+    return 0777 & ~file_creation_mask();
 }
 
 // The folder part of path, "." when there is none.

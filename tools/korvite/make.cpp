@@ -244,8 +244,8 @@ int make_command(int argc, char** argv) {
     append_files(player, files, false);
 
     // The disk, its modules and, if asked for, its pictures appear together.
-    std::vector<output_file> outputs = {
-        {o.out, player.data(), player.size(), file_mode(player_path)}};
+    // The disk is a new program, the modules and pictures new files.
+    std::vector<output_file> outputs = {{o.out, player.data(), player.size(), new_program_mode()}};
     std::vector<std::string> tune_paths;
     for (int i = 0; i < static_cast<int>(modules.size()); ++i) {
         char name[24];

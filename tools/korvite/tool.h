@@ -46,8 +46,10 @@ std::vector<uint8_t> read_file(const std::string& path);
 // Permission bits of an existing file; dies when it cannot be examined.
 mode_t file_mode(const std::string& path);
 
-// Permission bits for a new file: 0666 less the umask.
+// Permission bits for a new file, 0666 less the umask, and for a new
+// program, 0777 less the umask: what editors and linkers give what they write.
 mode_t new_file_mode();
+mode_t new_program_mode();
 
 struct output_file {
     std::string path;
