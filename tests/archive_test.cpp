@@ -11,29 +11,17 @@
 
 #include "data/archive.h"
 #include "data/heap.h"
-#include "platform/fake/fake.h"
+#include "tests/loader_fixture.h"
 #include "tests/sample_data.h"
-#include "tests/scratch.h"
 #include "tools/korvite/archive_writer.h"
 
 namespace {
 
 using bytes = std::vector<uint8_t>;
 
-class Archive : public ::testing::Test {
+// Names missing from the archive come from the scratch folder.
+class Archive : public loader_test {
   protected:
-    void SetUp() override {
-        fake::reset();
-        h_deinit();
-        open_archive("");  // forget any archive of an earlier test
-        previous = std::filesystem::current_path();
-        std::filesystem::current_path(dir.root);  // names missing from the archive come from here
-    }
-    void TearDown() override {
-        std::filesystem::current_path(previous);
-        h_deinit();
-    }
-
     // A host program's bytes with an archive of the given entries after them.
     std::string archive_file(const std::string& name, std::vector<packed_entry> entries) {
         bytes file = bytes_of("#!host program\n");
@@ -56,9 +44,6 @@ class Archive : public ::testing::Test {
         free(buffer);
         return out;
     }
-
-    scratch_dir dir;
-    std::filesystem::path previous;
 };
 
 struct name_case {

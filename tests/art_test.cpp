@@ -19,7 +19,7 @@
 #include "data/heap.h"
 #include "pictures/gif.h"
 #include "pictures/picture.h"
-#include "platform/fake/fake.h"
+#include "tests/engine.h"
 #include "tests/giflib_oracle.h"
 #include "tests/scratch.h"
 #include "tools/artgen/layout.h"
@@ -214,9 +214,7 @@ TEST(art, play_time_box_is_the_font_background_on_every_screen) {
 class art_reader : public ::testing::Test {
   protected:
     void SetUp() override {
-        fake::reset();
-        h_deinit();
-        open_archive("");
+        engine_reset();
         previous = std::filesystem::current_path();
         std::filesystem::current_path(KORVITE_ASSETS_DIR);
     }

@@ -1,26 +1,18 @@
-// tests/child.h -- a test's child process, waited for with a time limit: a
-// child that hangs fails its test instead of stalling the run, and never
-// outlives it.
+// tests/child.h -- the first step of a process a test starts, right after the
+// fork: it is killed when the test's thread that started it ends (a test that
+// was killed itself), and it leads a process group of its own, so that
+// whatever it starts in turn can be ended with it. System calls only, as a
+// child of a process with threads may make.
 #pragma once
 #include <signal.h>
-#include <sys/types.h>
-#include <sys/wait.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
-#include <chrono>
-#include <thread>
-
-// Waits up to seconds for pid to end; then kills (SIGKILL) and reaps it. The
-// raw wait status, or -1 when the child had to be killed.
-inline int wait_with_limit(pid_t pid, int seconds) {
-    int status = 0;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return status;
+// In the child; parent is getpid() of the test taken before the fork. False
+// when that thread ended before the child could ask: the child must end.
+inline bool follow_test(pid_t parent) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) return false;
+    setpgid(0, 0);
+    return true;
 }

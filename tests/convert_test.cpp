@@ -7,7 +7,7 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/fake/fake.h"
+#include "tests/engine.h"
 #include "video/convert.h"
 #include "video/display.h"
 
@@ -316,7 +316,7 @@ TEST(DecodeMask, WidthAndShiftOfTheRun) {
 }
 
 TEST(DecodeMask, BitsAboveTheRunAreFatalAndShown) {
-    fake::reset();
+    engine_reset();
     uint8_t width, shift;
     EXPECT_EXIT(dx_decodemask(0x00000F0F, &width, &shift), ::testing::ExitedWithCode(1),
                 "korvite system panic: dx_decodemask: invalid mask \\(000000f0\\)");

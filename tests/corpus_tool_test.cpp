@@ -4,14 +4,12 @@
 // with a signal.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/run.h"
 #include "tests/scratch.h"
 #include "tools/korvite/archive_writer.h"
 
@@ -24,34 +22,14 @@ using bytes = std::vector<uint8_t>;
 // enough, the rest take the same road.
 constexpr size_t names_per_archive = 8;
 
-// Runs korvite with args in folder, its output thrown away; the raw wait
-// status, so that a signal is told apart from an exit.
-int run_korvite(const scratch_dir& folder, const std::vector<std::string>& args) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(folder.root.c_str()) != 0 || !freopen("/dev/null", "w", stdout) ||
-            !freopen("/dev/null", "w", stderr))
-            _exit(126);
-        std::vector<char*> argv{const_cast<char*>(KORVITE_TOOL)};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(KORVITE_TOOL, argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return status;
-}
-
 void expect_clean_end(const scratch_dir& folder, const std::vector<std::string>& args,
                       const fs::path& input) {
-    int status = run_korvite(folder, args);
+    run_result r = korvite(folder, args);
     std::string command;
     for (const std::string& a : args) command += " " + a;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) <= 1)
+    EXPECT_TRUE(r.signal == 0 && r.status >= 0 && r.status <= 1)
         << "korvite" << command << " on " << input << ": "
-        << (WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
-                                : "status " + std::to_string(WEXITSTATUS(status)));
+        << (r.signal ? "signal " + std::to_string(r.signal) : "status " + std::to_string(r.status));
 }
 
 // Seeds and regressions of one target, in name order.

@@ -13,25 +13,21 @@
 #include "platform/window.h"
 #include "system/sys.h"
 #include "system/wndproc.h"
+#include "tests/engine.h"
 #include "video/convert.h"
 #include "video/ddraw.h"
 #include "video/display.h"
 
 namespace {
 
+// The system as start-up leaves it before v_initbuffer, with the internal heap
+// the DirectDraw-style frame buffers come from; threads are made but the
+// player does not run.
 void prepare(const std::string& cmdline) {
-    fake::reset();
+    engine_reset();
     fake::hold_threads(true);
-    v_release();
-    h_deinit();
     h_init(4194304);
-    dx_convert = nullptr;
-    s_hwnd = nullptr;
-    player_handle = nullptr;
-    static std::vector<char> line;
-    line.assign(cmdline.begin(), cmdline.end());
-    line.push_back('\0');
-    s_windows_init(&line, nullptr, line.data(), SW_SHOWDEFAULT);
+    engine_init(cmdline);
 }
 
 std::vector<std::string> releases() {

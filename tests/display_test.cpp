@@ -11,6 +11,7 @@
 #include "platform/window.h"
 #include "system/sys.h"
 #include "system/wndproc.h"
+#include "tests/engine.h"
 #include "video/display.h"
 
 namespace {
@@ -24,16 +25,10 @@ const std::string fullscreen = "createwindow exstyle=0 class=korvite caption=kor
 // the player does not run, so what start-up did stays still for the test. No
 // DirectDraw-style display is to be had, so the GDI-style path serves.
 void prepare(const std::string& cmdline) {
-    fake::reset();
+    engine_reset();
     fake::hold_threads(true);
     fake::fail("dd_create");
-    v_release();
-    s_hwnd = nullptr;
-    player_handle = nullptr;
-    static std::vector<char> line;
-    line.assign(cmdline.begin(), cmdline.end());
-    line.push_back('\0');
-    s_windows_init(&line, nullptr, line.data(), SW_SHOWDEFAULT);
+    engine_init(cmdline);
 }
 
 struct switch_case {

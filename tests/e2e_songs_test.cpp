@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/e2e_support.h"
+#include "tests/scratch.h"
 #include "tests/xserver.h"
 
 namespace {
@@ -154,9 +155,15 @@ TEST(E2eSongs, ASongsLinkStartsPausesAndResumesIt) {
     EXPECT_EQ(s.seconds(), held) << "the time moves while paused";
     EXPECT_EQ(s.shows(1), "");
 
+    auto resumed = clock_type::now();
     s.click(code_of(1));
-    // Going on from where it stood: the pause is not counted.
-    EXPECT_EQ(s.reaches(held + 1), held + 1) << "the time does not go on from " << held;
+    // Going on from where it stood: the pause (more than two seconds) is not
+    // counted, so the time is at most the seconds since the resume past where
+    // it was held, however slowly this machine reads it back.
+    int after = s.reaches(held + 1);
+    auto since = std::chrono::duration_cast<std::chrono::seconds>(clock_type::now() - resumed);
+    EXPECT_GE(after, held + 1) << "the time does not go on from " << held;
+    EXPECT_LE(after, held + 1 + since.count()) << "the pause was counted";
     EXPECT_TRUE(s.playing());
 
     s.click(0);
@@ -257,18 +264,18 @@ class MissingModule : public ::testing::TestWithParam<missing_case> {};
 
 TEST_P(MissingModule, ClickingItsSongShowsTheFatalBoxAndEndsWithOne) {
     const missing_case& c = GetParam();
-    e2e::scratch_dir dir;
+    scratch_dir dir;
     namespace fs = std::filesystem;
     if (c.copy_of_build) {
-        fs::copy_file(e2e::disk_program(), dir.path() + "/musicdisk");
+        fs::copy_file(e2e::disk_program(), dir.path("musicdisk"));
         for (int i = 1; i <= 12; ++i) {
             char name[16];
             snprintf(name, sizeof name, "tune%02d.it", i);
-            if (i != c.song) fs::copy_file(e2e::build_dir() + "/" + name, dir.path() + "/" + name);
+            if (i != c.song) fs::copy_file(e2e::build_dir() + "/" + name, dir.path(name));
         }
     }
-    std::string program = c.copy_of_build ? dir.path() + "/musicdisk" : e2e::disk_program();
-    session s({}, dir.path(), program);
+    std::string program = c.copy_of_build ? dir.path("musicdisk") : e2e::disk_program();
+    session s({}, dir.root.string(), program);
     ASSERT_FALSE(s.id.empty()) << s.disk.errors();
     ASSERT_EQ(s.shows(intro), "");
     if (c.copy_of_build) {

@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,12 +12,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
 
 #include "app/title.h"
+#include "tests/child.h"
 #include "tests/giflib_oracle.h"
 #include "tests/xserver.h"
 
@@ -34,18 +33,6 @@ std::string build_dir() {
 }
 std::string disk_program() {
     return build_dir() + "/musicdisk";
-}
-
-// ---- scratch directories ------------------------------------------------
-
-scratch_dir::scratch_dir() {
-    char name[] = "/tmp/korvite-e2e-XXXXXX";
-    if (mkdtemp(name)) path_ = name;
-}
-
-scratch_dir::~scratch_dir() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
 }
 
 // ---- the disk as a process ----------------------------------------------
@@ -87,11 +74,7 @@ disk::disk(const std::vector<std::string>& args, const std::string& dir,
     pid_t parent = getpid();
     pid_ = fork();
     if (pid_ == 0) {
-        // Killed with the thread that started it, so that no disk outlives a
-        // test that was killed itself.
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent) _exit(126);
-        setpgid(0, 0);
+        if (!follow_test(parent)) _exit(126);
         int err = open(errors_path_.c_str(), O_WRONLY | O_TRUNC);
         int null = open("/dev/null", O_RDWR);
         if (err < 0 || null < 0 || chdir(dir.c_str()) != 0) _exit(126);

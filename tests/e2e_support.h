@@ -21,19 +21,6 @@ namespace e2e {
 std::string build_dir();
 std::string disk_program();
 
-// A fresh, empty directory of the test's own under /tmp, removed with the object.
-class scratch_dir {
-  public:
-    scratch_dir();
-    ~scratch_dir();
-    scratch_dir(const scratch_dir&) = delete;
-    scratch_dir& operator=(const scratch_dir&) = delete;
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-};
-
 // One run of the disk: a process group of its own started in dir with args,
 // its stderr kept in a file, its sound written to a file by SDL's disk driver.
 // Whatever of the group still runs when the object goes is killed; the disk is

@@ -11,6 +11,7 @@
 
 #include "app/title.h"
 #include "tests/e2e_support.h"
+#include "tests/scratch.h"
 #include "tests/xserver.h"
 
 namespace {
@@ -23,21 +24,6 @@ std::vector<std::string> words(const std::string& line) {
     std::vector<std::string> out;
     for (std::string w; in >> w;) out.push_back(w);
     return out;
-}
-
-struct geometry {
-    int x = -1, y = -1, width = -1, height = -1;
-};
-
-geometry geometry_of(const std::string& id) {
-    std::string info;
-    x_command("xwininfo -id " + id, 5, &info);
-    auto field = [&](const char* name) {
-        size_t at = info.find(name);
-        return at == std::string::npos ? -1 : atoi(info.c_str() + at + strlen(name));
-    };
-    return {field("Absolute upper-left X:"), field("Absolute upper-left Y:"), field("Width:"),
-            field("Height:")};
 }
 
 // One way of looking at the disk: the display's depth, the switches, and the
@@ -67,7 +53,7 @@ TEST_P(Look, TheIntroShowsPixelExactInAWindowOfTheFramesSize) {
     std::string caption;
     x_command("xdotool getwindowname " + id, 5, &caption);
     EXPECT_EQ(caption, std::string(title_line) + "\n");
-    geometry g = geometry_of(id);
+    x_geometry g = x_geometry_of(id);
     EXPECT_EQ(g.width, 660);
     EXPECT_EQ(g.height, 300);
     EXPECT_EQ(e2e::wait_for_frame(id, e2e::expected_frame(0, "0:00"), l.depth, l.gdi), "");
@@ -105,7 +91,7 @@ TEST_P(Fullscreen, CoversTheScreenWithTheFrameStretchedAndOneEscapeTapEndsIt) {
     e2e::disk disk(words(s.switches));
     std::string id = disk.window();
     ASSERT_FALSE(id.empty()) << disk.errors();
-    geometry g = geometry_of(id);
+    x_geometry g = x_geometry_of(id);
     EXPECT_EQ(g.x, 0);
     EXPECT_EQ(g.y, 0);
     EXPECT_EQ(g.width, s.width);
@@ -177,8 +163,8 @@ TEST(E2eRoads, ClosingThroughTheWindowManagerEndsWithZero) {
 TEST(E2eRoads, StartedFromAnotherDirectoryThePicturesStillShow) {
     x_server x;
     ASSERT_TRUE(x.ok());
-    e2e::scratch_dir elsewhere;
-    e2e::disk disk({}, elsewhere.path());
+    scratch_dir elsewhere;
+    e2e::disk disk({}, elsewhere.root.string());
     std::string id = disk.window();
     ASSERT_FALSE(id.empty()) << disk.errors();
     EXPECT_EQ(e2e::wait_for_frame(id, e2e::expected_frame(0, "0:00"), 24, false), "");

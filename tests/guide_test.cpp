@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "tests/e2e_support.h"
-#include "tests/korvite_run.h"
+#include "tests/run.h"
 #include "tests/scratch.h"
 #include "tests/xserver.h"
 #include "tests/xwd.h"
@@ -117,7 +117,7 @@ TEST(Guide, ItsCommandsMakeADiskThatShowsWhatKorviteShowDrew) {
     for (size_t i = 0; i < blocks.size(); ++i)
         script += "{\n" + blocks[i].commands + "} > " + outputs.path(std::to_string(i)) + "\n";
     outputs.write("guide.sh", script);
-    outcome run = run_program("/bin/bash", dir, {outputs.path("guide.sh")});
+    run_result run = run_in(dir, "/bin/bash", {outputs.path("guide.sh")});
     ASSERT_EQ(run.status, 0) << run.err;
     for (size_t i = 0; i < blocks.size(); ++i) {
         if (!blocks[i].shows_output) continue;

@@ -7,16 +7,13 @@
 #include <cstdlib>
 
 #include "data/heap.h"
-#include "platform/fake/fake.h"
+#include "tests/engine.h"
 
 namespace {
 
 class Heap : public ::testing::Test {
   protected:
-    void SetUp() override {
-        fake::reset();
-        h_deinit();
-    }
+    void SetUp() override { engine_reset(); }
     void TearDown() override {
         if (lent) h_base = h_next = h_end = nullptr;  // not the heap's to free
         h_deinit();

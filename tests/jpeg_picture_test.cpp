@@ -8,15 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "data/archive.h"
 #include "data/heap.h"
 #include "pictures/jpeg.h"
 #include "pictures/jpeg_internal.h"
 #include "pictures/picture.h"
-#include "platform/fake/fake.h"
 #include "tests/fatal.h"
 #include "tests/jpeg_files.h"
-#include "tests/scratch.h"
+#include "tests/loader_fixture.h"
 
 namespace {
 
@@ -29,22 +27,14 @@ int32_t pixel_size(int32_t result) {
     return result == 1 ? 1 : result == 2 ? 2 : 4;
 }
 
-class JpegPicture : public ::testing::Test {
+// Files by plain names in the scratch folder, so that messages name the same
+// file in a death test's own process.
+class JpegPicture : public loader_test {
   protected:
     void SetUp() override {
-        fake::reset();
-        open_archive("");  // every name is a file on disk
-        h_deinit();
+        loader_test::SetUp();
         h_init(64 << 20);
         std::memset(l_palette, 0x33, sizeof l_palette);
-        // Files by plain names in the scratch folder, so that messages name
-        // the same file in a death test's own process.
-        previous = std::filesystem::current_path();
-        std::filesystem::current_path(dir.root);
-    }
-    void TearDown() override {
-        std::filesystem::current_path(previous);
-        h_deinit();
     }
 
     std::string file(const bytes& contents, const std::string& name = "p.jpg") {
@@ -65,9 +55,6 @@ class JpegPicture : public ::testing::Test {
         return {result, bytes(pixels, pixels + size)};
     }
     picture load(const bytes& contents, int32_t type) { return load(file(contents), type); }
-
-    scratch_dir dir;
-    std::filesystem::path previous;
 };
 
 bool grey_ramp() {

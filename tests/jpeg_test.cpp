@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "pictures/jpeg_internal.h"
-#include "platform/fake/fake.h"
+#include "tests/engine.h"
 #include "tests/fatal.h"
 #include "tests/jpeg_files.h"
 
@@ -32,7 +32,7 @@ bytes text(const std::string& s) {
 
 class Jpeg : public ::testing::Test {
   protected:
-    void SetUp() override { fake::reset(); }
+    void SetUp() override { engine_reset(); }
 
     // Makes data the file image, read from its start.
     void feed(bytes data) {

@@ -15,7 +15,7 @@
 
 #include "data/heap.h"
 #include "tests/giflib_oracle.h"
-#include "tests/korvite_run.h"
+#include "tests/run.h"
 #include "tests/scratch.h"
 #include "tools/korvite/archive_writer.h"
 #include "tools/korvite/gif_layout.h"
@@ -53,7 +53,7 @@ const std::string clean = "0 errors, 0 warnings; the player's heap keeps 34288 o
 
 TEST(Check, TheDefaultDiskChecksClean) {
     scratch_dir dir;
-    outcome run = korvite(dir, {"check", build + "/musicdisk", "--modules", build});
+    run_result run = korvite(dir, {"check", build + "/musicdisk", "--modules", build});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, clean);
     EXPECT_EQ(run.err, "");
@@ -120,7 +120,7 @@ bytes imagemagick(const bytes& gif, const std::string& out, std::vector<std::str
     dir.write("in.gif", gif);
     args.insert(args.begin(), "in.gif");
     args.push_back(out);
-    outcome run = run_program(KORVITE_CONVERT, dir, args);
+    run_result run = imagemagick(dir, args);
     EXPECT_EQ(run.status, 0) << run.err;
     return dir.read(out);
 }
@@ -165,7 +165,7 @@ TEST_P(BrokenDisk, GivesItsFindingAndStatus) {
     b.change(s);
     scratch_dir dir;
     write_disk(dir, s);
-    outcome run = korvite(dir, {"check", "disk", "--modules", "mods"});
+    run_result run = korvite(dir, {"check", "disk", "--modules", "mods"});
     EXPECT_EQ(run.status, b.status) << run.out << run.err;
     EXPECT_EQ(run.err, "");
     std::vector<std::string> lines = lines_of(run.out);
@@ -321,7 +321,7 @@ TEST(Check, RefusesWhatItCannotCheckWithAMessageNamingIt) {
         {{"check", "disk", "disk"}, "usage: korvite check"},
     };
     for (const auto& c : cases) {
-        outcome run = korvite(dir, c.args);
+        run_result run = korvite(dir, c.args);
         EXPECT_EQ(run.status, 1) << c.args[1];
         EXPECT_EQ(run.out, "") << c.args[1];
         EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;

@@ -15,8 +15,8 @@
 #include "tests/gif_data.h"
 #include "tests/giflib_oracle.h"
 #include "tests/jpeg_files.h"
-#include "tests/korvite_run.h"
 #include "tests/png_files.h"
+#include "tests/run.h"
 #include "tests/scratch.h"
 
 namespace {
@@ -34,7 +34,8 @@ struct loaded {
 
 loaded engine_load(const scratch_dir& dir, const std::string& file) {
     loaded l;
-    outcome run = korvite(dir, {"decode", file, "--raw", "engine.raw", "--palette", "engine.pal"});
+    run_result run =
+        korvite(dir, {"decode", file, "--raw", "engine.raw", "--palette", "engine.pal"});
     l.status = run.status;
     l.err = run.err;
     if (run.status != 0) return l;
@@ -112,7 +113,7 @@ class Fit : public ::testing::Test {
         screen_rgb = rgb_through(screen.pixels, screen.palette);
     }
     bytes convert(const std::vector<std::string>& args, const std::string& out) {
-        outcome run = run_program(KORVITE_CONVERT, dir, args);
+        run_result run = imagemagick(dir, args);
         EXPECT_EQ(run.status, 0) << run.err;
         return dir.read(out);
     }
@@ -138,7 +139,7 @@ TEST_F(Fit, DefaultPicturesComeBackAsTheyWere) {
     for (const auto& c : cases) {
         std::vector<std::string> args = {"fit", assets + "/" + c.picture, "out.gif"};
         args.insert(args.end(), c.options.begin(), c.options.end());
-        outcome run = korvite(dir, args);
+        run_result run = korvite(dir, args);
         ASSERT_EQ(run.status, 0) << c.picture << ": " << run.err;
         if (!c.options.empty()) {
             EXPECT_NE(run.out.find("no pixel changed"), std::string::npos) << run.out;
@@ -191,7 +192,7 @@ TEST_F(Fit, PicturesFromEditorsLandOnTheirNearestColours) {
         {"a JPEG from libjpeg-turbo", "screen.jpg", libjpeg_decode(jpeg, 3, false), false},
     };
     for (const auto& c : cases) {
-        outcome run = korvite(dir, {"fit", c.file, "out.gif", "--palette", disk});
+        run_result run = korvite(dir, {"fit", c.file, "out.gif", "--palette", disk});
         ASSERT_EQ(run.status, 0) << c.what << ": " << run.err;
         loaded fitted = engine_load(dir, "out.gif");
         ASSERT_EQ(fitted.status, 0) << c.what << ": " << fitted.err;
@@ -262,7 +263,7 @@ TEST_F(Fit, SizeIsCheckedOrScaled) {
         small.samples.insert(small.samples.end(), flat_colour.begin(), flat_colour.end());
     dir.write("small.png", png_write(small));
 
-    outcome refused = korvite(dir, {"fit", "wide.png", "out.gif", "--palette", disk});
+    run_result refused = korvite(dir, {"fit", "wide.png", "out.gif", "--palette", disk});
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(refused.err.find("wide.png is 1980 x 300; the player wants 660 x 300"),
               std::string::npos)
@@ -271,7 +272,7 @@ TEST_F(Fit, SizeIsCheckedOrScaled) {
 
     // Shrunk in its own colours: inside each band its colour stays to the
     // last bit; rows are alike, the height kept as it was.
-    outcome shrunk = korvite(dir, {"fit", "wide.png", "out.gif", "--size", "660x300"});
+    run_result shrunk = korvite(dir, {"fit", "wide.png", "out.gif", "--size", "660x300"});
     ASSERT_EQ(shrunk.status, 0) << shrunk.err;
     EXPECT_NE(shrunk.out.find("scaled from 1980 x 300"), std::string::npos) << shrunk.out;
     loaded l = engine_load(dir, "out.gif");
@@ -285,7 +286,7 @@ TEST_F(Fit, SizeIsCheckedOrScaled) {
                 << x << "," << y;
 
     // Grown, a flat colour stays that colour exactly.
-    outcome grown = korvite(dir, {"fit", "small.png", "big.gif", "--size", "660x300"});
+    run_result grown = korvite(dir, {"fit", "small.png", "big.gif", "--size", "660x300"});
     ASSERT_EQ(grown.status, 0) << grown.err;
     EXPECT_NE(grown.out.find("scaled from 330 x 150"), std::string::npos) << grown.out;
     loaded big = engine_load(dir, "big.gif");
@@ -293,7 +294,7 @@ TEST_F(Fit, SizeIsCheckedOrScaled) {
     EXPECT_TRUE(rgb_through(big.pixels, big.palette) ==
                 rgb_through(bytes(660 * 300, 0), flat_colour));
 
-    outcome font =
+    run_result font =
         korvite(dir, {"fit", "small.png", "font.gif", "--size", "84x12", "--palette", disk});
     ASSERT_EQ(font.status, 0) << font.err;
     loaded f = engine_load(dir, "font.gif");
@@ -307,7 +308,7 @@ TEST_F(Fit, OwnColoursAreKeptUpTo256) {
     for (int i = 0; i < 660 * 300; ++i)
         three.samples.insert(three.samples.end(), colours[i / 1000 % 3], colours[i / 1000 % 3] + 3);
     dir.write("three.png", png_write(three));
-    outcome run = korvite(dir, {"fit", "three.png", "three.gif"});
+    run_result run = korvite(dir, {"fit", "three.png", "three.gif"});
     ASSERT_EQ(run.status, 0) << run.err;
     giflib::picture g = giflib::read(dir.read("three.gif"));
     EXPECT_EQ(g.table,
@@ -317,7 +318,7 @@ TEST_F(Fit, OwnColoursAreKeptUpTo256) {
 
     dir.write("many.jpg", libjpeg_encode(screen_rgb, 660, 300, sampling::h2v2, 80, true));
     std::vector<std::string> before = dir.names();
-    outcome many = korvite(dir, {"fit", "many.jpg", "many.gif"});
+    run_result many = korvite(dir, {"fit", "many.jpg", "many.gif"});
     EXPECT_EQ(many.status, 1);
     EXPECT_NE(many.err.find("many.jpg has more than 256 colours"), std::string::npos) << many.err;
     EXPECT_NE(many.err.find("--palette"), std::string::npos) << many.err;
@@ -392,7 +393,7 @@ TEST_F(Fit, BadInputEndsInAMessageAndNoFile) {
     };
     std::vector<std::string> before = dir.names();
     for (const auto& c : cases) {
-        outcome run = korvite(dir, c.args);
+        run_result run = korvite(dir, c.args);
         EXPECT_EQ(run.status, 1) << c.what << ": " << run.err;
         EXPECT_EQ(run.out, "") << c.what;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << c.what << ": " << run.err;
@@ -419,7 +420,7 @@ TEST(DecodePng, ReadsBackAsThePpmsPixels) {
                  {"photo.jpg", "1"}};
     for (const auto& c : cases) {
         std::string what = std::string(c.file) + " type " + c.type;
-        outcome run = korvite(dir, {"decode", c.file, "--type", c.type, "--image", "a.PNG"});
+        run_result run = korvite(dir, {"decode", c.file, "--type", c.type, "--image", "a.PNG"});
         ASSERT_EQ(run.status, 0) << what << run.err;
         ASSERT_EQ(korvite(dir, {"decode", c.file, "--type", c.type, "--image", "a.ppm"}).status, 0);
         int width = 0, height = 0;
@@ -443,7 +444,7 @@ TEST(DecodePng, ReadsBackAsThePpmsPixels) {
                                  gif_data::sub_blocks(gif_data::pack_codes(2, {4, 5}))));
     EXPECT_EQ(korvite(dir, {"decode", "empty.gif", "--image", "e.ppm"}).status, 0);
     std::vector<std::string> before = dir.names();
-    outcome none = korvite(dir, {"decode", "empty.gif", "--image", "e.png", "--raw", "e.raw"});
+    run_result none = korvite(dir, {"decode", "empty.gif", "--image", "e.png", "--raw", "e.raw"});
     EXPECT_EQ(none.status, 1);
     EXPECT_NE(none.err.find("cannot write e.png"), std::string::npos) << none.err;
     EXPECT_EQ(dir.names(), before);
@@ -453,11 +454,11 @@ TEST(DecodePng, ReadsBackAsThePpmsPixels) {
 
 TEST(Help, EveryVerbHasItsHelpAndTheToolItsVersion) {
     scratch_dir dir;
-    outcome all = korvite(dir, {"--help"});
+    run_result all = korvite(dir, {"--help"});
     EXPECT_EQ(all.status, 0);
     for (const char* verb : {"pack", "list", "cat", "decode", "fit", "check", "show", "make"}) {
         EXPECT_NE(all.out.find(std::string("  korvite ") + verb + " "), std::string::npos) << verb;
-        outcome help = korvite(dir, {"help", verb});
+        run_result help = korvite(dir, {"help", verb});
         EXPECT_EQ(help.status, 0) << verb;
         EXPECT_EQ(help.out.rfind(std::string("usage: korvite ") + verb + " ", 0), 0u) << help.out;
         EXPECT_GT(help.out.size(), 200u) << verb;
@@ -465,7 +466,7 @@ TEST(Help, EveryVerbHasItsHelpAndTheToolItsVersion) {
         EXPECT_EQ(korvite(dir, {verb, "x", "-h"}).out, help.out) << verb;
     }
     EXPECT_EQ(korvite(dir, {"help"}).out, all.out);
-    outcome version = korvite(dir, {"--version"});
+    run_result version = korvite(dir, {"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("korvite ", 0), 0u) << version.out;
     EXPECT_NE(version.out.find("libpng 1.6"), std::string::npos) << version.out;
@@ -478,7 +479,7 @@ TEST(Help, EveryVerbHasItsHelpAndTheToolItsVersion) {
         {{"--verbose"}, "unknown command --verbose"},
     };
     for (const auto& m : mistakes) {
-        outcome run = korvite(dir, m.args);
+        run_result run = korvite(dir, m.args);
         EXPECT_EQ(run.status, 1) << m.message;
         EXPECT_EQ(run.out, "") << m.message;
         EXPECT_NE(run.err.find(m.message), std::string::npos) << run.err;

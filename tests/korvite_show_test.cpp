@@ -10,8 +10,8 @@
 
 #include "tests/e2e_support.h"
 #include "tests/giflib_oracle.h"
-#include "tests/korvite_run.h"
 #include "tests/png_files.h"
+#include "tests/run.h"
 #include "tests/scratch.h"
 #include "tools/korvite/archive_writer.h"
 
@@ -48,7 +48,7 @@ std::vector<uint32_t> ppm_pixels(const bytes& file) {
 std::vector<uint32_t> show(const scratch_dir& dir, std::vector<std::string> args) {
     args.insert(args.begin(), "show");
     args.push_back("out.ppm");
-    outcome run = korvite(dir, args);
+    run_result run = korvite(dir, args);
     EXPECT_EQ(run.status, 0) << run.err;
     std::vector<uint32_t> pixels = ppm_pixels(dir.read("out.ppm"));
     EXPECT_FALSE(pixels.empty());
@@ -121,7 +121,7 @@ TEST(Show, AScreenByNumberOrByNameAndAsPngOrPpm) {
     std::vector<uint32_t> by_number = show(dir, {disk, "15"});
     EXPECT_EQ(differences(show(dir, {disk, "greetings.gif"}), by_number), "");
     EXPECT_EQ(differences(show(dir, {disk, "GREETINGS.GIF"}), by_number), "");
-    outcome run = korvite(dir, {"show", disk, "15", "out.PNG"});
+    run_result run = korvite(dir, {"show", disk, "15", "out.PNG"});
     ASSERT_EQ(run.status, 0) << run.err;
     int32_t w = 0, h = 0;
     bytes rgb = png_read_rgb(dir.read("out.PNG"), &w, &h);
@@ -239,7 +239,7 @@ TEST(Show, RefusesWithAMessageNamingWhatIsWrongAndWritesNothing) {
     for (const auto& c : cases) {
         std::vector<std::string> args = {"show"};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        outcome run = korvite(dir, args);
+        run_result run = korvite(dir, args);
         EXPECT_EQ(run.status, 1) << c.err;
         EXPECT_NE(("\n" + run.err).find("\n" + c.err), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");

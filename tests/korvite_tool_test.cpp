@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "tests/gif_data.h"
-#include "tests/korvite_run.h"
+#include "tests/run.h"
 #include "tests/sample_data.h"
 #include "tests/scratch.h"
 #include "tools/korvite/archive_writer.h"
@@ -61,10 +61,10 @@ class Tool : public ::testing::Test {
 };
 
 TEST_F(Tool, PackedEntriesListAndLoadAsTheFiles) {
-    outcome packed =
+    run_result packed =
         korvite(dir, {"pack", "disk", "text.txt", "noise.bin", "empty", "sub/Pic.GIF"});
     ASSERT_EQ(packed.status, 0) << packed.err;
-    outcome list = korvite(dir, {"list", "disk"});
+    run_result list = korvite(dir, {"list", "disk"});
     ASSERT_EQ(list.status, 0) << list.err;
     std::vector<listed> rows = rows_of(list.out);
     ASSERT_EQ(rows.size(), 4u) << list.out;
@@ -83,7 +83,7 @@ TEST_F(Tool, PackedEntriesListAndLoadAsTheFiles) {
     const std::pair<const char*, bytes> entries[] = {
         {"text.txt", text}, {"NOISE.BIN", noise}, {"empty", {}}, {"pic.gif", bytes(4000, 7)}};
     for (const auto& [name, contents] : entries) {
-        outcome cat = korvite(dir, {"cat", "disk", name});
+        run_result cat = korvite(dir, {"cat", "disk", name});
         EXPECT_EQ(cat.status, 0) << name << cat.err;
         EXPECT_TRUE(cat.out == text_of(contents)) << name;
     }
@@ -122,7 +122,7 @@ TEST_F(Tool, ListedColumnsLineUpWhateverTheNameOrMethod) {
                       {"odd.bin", 255, 20, 10, 10}},
                      30);
     dir.write("disk", file);
-    outcome list = korvite(dir, {"list", "disk"});
+    run_result list = korvite(dir, {"list", "disk"});
     ASSERT_EQ(list.status, 0) << list.err;
     std::vector<std::string> lines;
     std::istringstream in(list.out);
@@ -140,7 +140,7 @@ TEST_F(Tool, CatFallsThroughToDiskAsThePlayerDoes) {
     EXPECT_TRUE(korvite(dir, {"cat", "disk", "noise.bin"}).out == text_of(noise));
     EXPECT_EQ(korvite(dir, {"cat", "disk", "sub/Pic.GIF"}).out, std::string(4000, 7));
     EXPECT_TRUE(korvite(dir, {"cat", "no-such-disk", "text.txt"}).out == text_of(text));
-    outcome missing = korvite(dir, {"cat", "disk", "ghost.gif"});
+    run_result missing = korvite(dir, {"cat", "disk", "ghost.gif"});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.out, "");
     EXPECT_NE(missing.err.find("korvite system panic: l_loadfile: ghost.gif not found"),
@@ -204,7 +204,7 @@ TEST_F(Tool, FailedRunsLeaveNoFileBehind) {
     };
     std::vector<std::string> before = dir.names();
     for (const auto& c : cases) {
-        outcome run = korvite(dir, c.args);
+        run_result run = korvite(dir, c.args);
         EXPECT_EQ(run.status, 1) << c.what;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << c.what << ": " << run.err;
         EXPECT_EQ(dir.names(), before) << c.what;
@@ -226,14 +226,14 @@ TEST_F(Tool, ListRefusesFilesWithoutAnArchive) {
         {"damaged", "damaged: damaged archive"},
     };
     for (const auto& c : cases) {
-        outcome run = korvite(dir, {"list", c.file});
+        run_result run = korvite(dir, {"list", c.file});
         EXPECT_EQ(run.status, 1) << c.file;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << c.file << ": " << run.err;
     }
 }
 
 TEST_F(Tool, UsageOnRequestAndOnMistakes) {
-    outcome help = korvite(dir, {"--help"});
+    run_result help = korvite(dir, {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("korvite pack [--store] [--onto EXE] OUT FILE..."), std::string::npos);
     EXPECT_NE(help.out.find("korvite list FILE"), std::string::npos);
@@ -255,7 +255,7 @@ TEST_F(Tool, UsageOnRequestAndOnMistakes) {
                                                  {"decode", "--ppm"},
                                                  {"decode", "a", "--fast"}};
     for (const auto& args : mistakes) {
-        outcome run = korvite(dir, args);
+        run_result run = korvite(dir, args);
         EXPECT_EQ(run.status, 1) << args.size();
         EXPECT_NE(run.err.find("usage"), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
@@ -279,7 +279,7 @@ bytes ppm_of(int width, int height, const bytes& rgb) {
 
 TEST_F(Tool, DecodePrintsTheSizeAndWritesWhatIsAskedFor) {
     dir.write("six.gif", six_pixel_gif());
-    outcome run = korvite(
+    run_result run = korvite(
         dir, {"decode", "six.gif", "--raw", "six.raw", "--palette", "six.pal", "--ppm", "six.ppm"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "3 2 2\n");
@@ -326,12 +326,12 @@ TEST_F(Tool, DecodeReadsFromTheArchiveOfADisk) {
     ASSERT_EQ(korvite(dir, {"pack", "disk", "pic.rix", "six.gif"}).status, 0);
     unlink(dir.path("pic.rix").c_str());
     dir.write("six.gif", "not the archive's copy");
-    outcome rix = korvite(dir, {"decode", "PIC.RIX", "--from", "disk", "--raw", "rix.raw"});
+    run_result rix = korvite(dir, {"decode", "PIC.RIX", "--from", "disk", "--raw", "rix.raw"});
     ASSERT_EQ(rix.status, 0) << rix.err;
     EXPECT_EQ(rix.out, "2 1 2\n");
     EXPECT_EQ(dir.read("rix.raw"), (bytes{5, 6}));
     EXPECT_EQ(korvite(dir, {"decode", "six.gif", "--from", "disk"}).out, "3 2 2\n");
-    outcome disk_file = korvite(dir, {"decode", "six.gif"});  // without --from, the file on disk
+    run_result disk_file = korvite(dir, {"decode", "six.gif"});  // without --from, the file on disk
     EXPECT_EQ(disk_file.status, 1);
     EXPECT_NE(disk_file.err.find("l_loadgif: six.gif is not a GIF file"), std::string::npos);
 }
@@ -344,10 +344,10 @@ TEST_F(Tool, DecodeHoldsPicturesOfUpTo256MiB) {
     };
     dir.write("fits.gif", big(16384, 16384));
     dir.write("over.gif", big(16384, 16400));
-    outcome fits = korvite(dir, {"decode", "fits.gif"});
+    run_result fits = korvite(dir, {"decode", "fits.gif"});
     EXPECT_EQ(fits.status, 0) << fits.err;
     EXPECT_EQ(fits.out, "16384 16384 2\n");
-    outcome over = korvite(dir, {"decode", "over.gif"});
+    run_result over = korvite(dir, {"decode", "over.gif"});
     EXPECT_EQ(over.status, 1);
     EXPECT_NE(over.err.find("h_alloc: internal heap is full."), std::string::npos) << over.err;
 }
@@ -384,7 +384,7 @@ TEST_F(Tool, AFailedDecodeLeavesNoFileBehind) {
     };
     std::vector<std::string> before = dir.names();
     for (const auto& c : cases) {
-        outcome run = korvite(dir, c.args);
+        run_result run = korvite(dir, c.args);
         EXPECT_EQ(run.status, 1) << c.what;
         EXPECT_EQ(run.out, "") << c.what;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << c.what << ": " << run.err;

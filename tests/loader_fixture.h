@@ -1,6 +1,7 @@
-// tests/loader_fixture.h -- the fixture of the picture readers' tests: no
-// archive, no internal heap, and a fresh scratch folder as the current folder,
-// so that every name a test loads comes from a file it wrote there.
+// tests/loader_fixture.h -- the fixture of the loaders' and picture readers'
+// tests: the engine set back (no archive, no internal heap), and a fresh
+// scratch folder as the current folder, so that every name a test loads comes
+// from a file it wrote there.
 #pragma once
 #include <gtest/gtest.h>
 #include <sanitizer/asan_interface.h>
@@ -8,17 +9,14 @@
 #include <cstring>
 #include <filesystem>
 
-#include "data/archive.h"
 #include "data/heap.h"
-#include "platform/fake/fake.h"
+#include "tests/engine.h"
 #include "tests/scratch.h"
 
 class loader_test : public ::testing::Test {
   protected:
     void SetUp() override {
-        fake::reset();
-        h_deinit();
-        open_archive("");  // forget any archive of an earlier test
+        engine_reset();
         previous = std::filesystem::current_path();
         std::filesystem::current_path(dir.root);
     }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "data/lzss.h"
-#include "platform/fake/fake.h"
+#include "tests/engine.h"
 #include "tests/sample_data.h"
 #include "tools/korvite/lzss_encode.h"
 
@@ -50,7 +50,7 @@ bytes text(const std::string& s) {
 
 class Lzss : public ::testing::Test {
   protected:
-    void SetUp() override { fake::reset(); }
+    void SetUp() override { engine_reset(); }
 };
 
 struct stream_case {

@@ -1,75 +1,17 @@
-// tests/make_support.cpp -- programs run under a deadline, the fixture
-// modules, folder listings, a made disk checked.
+// tests/make_support.cpp -- korvite runs, the fixture modules, folder
+// listings, a made disk checked.
 #include "tests/make_support.h"
 
 #include <gmock/gmock.h>
-
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <thread>
 
 #include "tools/tunegen/fixtures.h"
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// A file under /tmp for one stream of the child's, read and removed after.
-std::string temp_file() {
-    char name[] = "/tmp/korvite-make-XXXXXX";
-    int fd = mkstemp(name);
-    if (fd < 0) return "";
-    close(fd);
-    return name;
-}
-
-std::string take(const std::string& path) {
-    std::vector<uint8_t> bytes = file_bytes(path);
-    unlink(path.c_str());
-    return std::string(bytes.begin(), bytes.end());
-}
-
-}  // namespace
-
-run_result run(const std::vector<std::string>& argv, const std::string& dir, int timeout_s) {
-    std::string out_path = temp_file(), err_path = temp_file();
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        setpgid(0, 0);
-        int out = open(out_path.c_str(), O_WRONLY | O_TRUNC);
-        int err = open(err_path.c_str(), O_WRONLY | O_TRUNC);
-        int null = open("/dev/null", O_RDONLY);
-        if (out < 0 || err < 0 || null < 0 || (!dir.empty() && chdir(dir.c_str()) != 0)) _exit(126);
-        dup2(null, 0), dup2(out, 1), dup2(err, 2);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-    run_result r;
-    if (pid < 0) return r;
-    setpgid(pid, pid);  // also from here, so no kill can come before it
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
-    bool ended = false;
-    while (!ended && std::chrono::steady_clock::now() < deadline) {
-        siginfo_t info{};
-        ended = waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0;
-        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    // Whatever the run left of its group goes with it; the leader is not yet
-    // reaped, so its id still names this group and no other.
-    kill(-pid, SIGKILL);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.status = ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = take(out_path);
-    r.err = take(err_path);
-    return r;
+run_result korvite(const std::vector<std::string>& args, const std::string& dir) {
+    std::vector<std::string> argv{KORVITE_TOOL};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return run(argv, dir);
 }
 
 void expect_checks_clean(const std::string& disk, const std::string& modules,
@@ -79,12 +21,6 @@ void expect_checks_clean(const std::string& disk, const std::string& modules,
     EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
     EXPECT_EQ(checked.err, "") << disk;
     EXPECT_THAT(checked.out, ::testing::MatchesRegex("0 errors, 0 warnings; [^\n]*\n")) << disk;
-}
-
-run_result korvite(const std::vector<std::string>& args, const std::string& dir) {
-    std::vector<std::string> argv{KORVITE_TOOL};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return run(argv, dir);
 }
 
 std::vector<std::string> disk_fixture_paths() {

@@ -1,24 +1,13 @@
 // tests/make_support.h -- what the tests of korvite make and of the packages
-// share: a program run with its arguments (no shell between), its output
-// caught, a deadline on it; the fixture modules in a folder of the test's
-// own; a folder's listing to show that nothing was left behind; korvite
-// check's verdict on a disk made in a test.
+// share: korvite run with its arguments (tests/run.h); the fixture modules in
+// a folder of the test's own; a folder's listing to show that nothing was left
+// behind; korvite check's verdict on a disk made in a test.
 #pragma once
 #include <string>
 #include <vector>
 
+#include "tests/run.h"
 #include "tests/scratch.h"
-
-struct run_result {
-    int status = -1;  // the exit status; -1 when killed at the deadline or not started
-    std::string out, err;
-};
-
-// Runs argv[0] with the arguments in folder dir ("" for this process's own),
-// its standard output and error caught. A run still going after timeout_s
-// seconds is killed with its whole process group.
-run_result run(const std::vector<std::string>& argv, const std::string& dir = "",
-               int timeout_s = 120);
 
 // korvite of this build tree with the arguments.
 run_result korvite(const std::vector<std::string>& args, const std::string& dir = "");

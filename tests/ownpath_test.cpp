@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,7 +11,7 @@
 #include <vector>
 
 #include "platform/desktop.h"
-#include "tests/child.h"
+#include "tests/run.h"
 #include "tests/scratch.h"
 
 namespace {
@@ -59,22 +58,11 @@ class deep_folder {
     }
 
     // Runs the copy from its own folder with no display and a video driver SDL
-    // does not have; returns its exit status, -1 when it had to be killed.
-    int run(const std::string& err_path) const {
-        pid_t pid = fork();
-        if (pid == 0) {
-            if (fchdir(fds.back()) != 0) _exit(126);
-            int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(err, 2);
-            unsetenv("DISPLAY");
-            unsetenv("WAYLAND_DISPLAY");
-            setenv("SDL_VIDEODRIVER", "nonexistent", 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            execl("./musicdisk", "musicdisk", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        int status = wait_with_limit(pid, 60);
-        return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    // does not have.
+    run_result run() const {
+        return ::run(
+            {"./musicdisk"}, path, 60,
+            {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=nonexistent", "SDL_AUDIODRIVER=dummy"});
     }
 
     std::string path;
@@ -96,10 +84,9 @@ TEST(OwnPath, TheDiskFindsItsArchiveFromAPathOfAnyLength) {
         deep_folder folder(base, c.steps);
         folder.copy_in(KORVITE_BUILD_DIR "/musicdisk");
         ASSERT_GT(folder.path.size() + sizeof "/musicdisk", c.longer_than);
-        std::string err_path = base.path("err");
-        EXPECT_EQ(folder.run(err_path), 1) << c.steps;
-        std::ifstream in(err_path);
-        std::string err((std::istreambuf_iterator<char>(in)), {});
+        run_result r = folder.run();
+        EXPECT_EQ(r.status, 1) << c.steps;
+        const std::string& err = r.err;
         EXPECT_NE(err.find("korvite system panic: WinMain: could not create window"),
                   std::string::npos)
             << c.steps << " steps: " << err;

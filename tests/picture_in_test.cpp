@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "tests/jpeg_files.h"
-#include "tests/korvite_run.h"
 #include "tests/png_files.h"
+#include "tests/run.h"
 #include "tests/scratch.h"
 #include "tools/korvite/picture_in.h"
 
@@ -164,7 +164,7 @@ class EditorFiles : public ::testing::Test {
         dir.write("source.png", png_write(spec));
     }
     bytes convert(const std::vector<std::string>& args, const std::string& out) {
-        outcome run = run_program(KORVITE_CONVERT, dir, args);
+        run_result run = imagemagick(dir, args);
         EXPECT_EQ(run.status, 0) << run.err;
         return dir.read(out);
     }

@@ -16,6 +16,7 @@
 #include "platform/window.h"
 #include "system/sys.h"
 #include "system/wndproc.h"
+#include "tests/engine.h"
 #include "video/display.h"
 
 namespace {
@@ -48,17 +49,6 @@ void give_assets() {
     links = map.data();
     digits = font.data();
     pal16 = palette.data();
-}
-
-void reset_player() {
-    cur_screen = 0;
-    cur_song = -1;
-    music = 0;
-    music_sync = 0;
-    music_length = 0;
-    song_ended = 0;
-    time_start = pause_start = pause_total = 0;
-    shown_seconds = 0;
 }
 
 // tuneNN.it has NN + 3 orders.
@@ -107,19 +97,13 @@ std::vector<std::string> play_calls(const char* file, int32_t m, int32_t p) {
 class Player : public ::testing::Test {
   protected:
     void SetUp() override {
-        fake::reset();
+        engine_reset();
         fake::hold_threads(true);  // the test runs the player's passes itself
         fake::fail("dd_create");   // the GDI-style path, whose frames the fake keeps
-        v_release();
-        s_hwnd = nullptr;
-        player_handle = nullptr;
-        static char line[] = "";
-        s_windows_init(line, nullptr, line, SW_SHOWDEFAULT);
+        engine_init();
         v_initbuffer(660, 300, 16, 0);
         give_assets();
-        reset_player();
         declare_modules();
-        s_clicked = 0;
         fake::set_time(5000);
         music_init();
         mark();
@@ -290,6 +274,31 @@ TEST_F(Player, AStepResumesAPausedSongWithoutCountingThePause) {
     EXPECT_EQ(shown_seconds, 11);
 }
 
+// Two pauses of one song, the first ended by the song's link and the second by
+// a step: after each the time goes on from where it was held, so the second
+// pause adds to the time paused before instead of taking its place.
+TEST_F(Player, EveryPauseOfASongIsLeftOutOfItsTime) {
+    struct step {
+        int32_t click;     // a link code
+        uint32_t then_ms;  // the time that passes after it
+        int32_t seconds;   // shown then
+    };
+    const step steps[] = {
+        {4, 10000, 10},   // song 3 plays for 10 s
+        {4, 20000, 10},   // paused at 0:10 for 20 s
+        {4, 5000, 15},    // resumed by its link, plays 5 s
+        {4, 30000, 15},   // paused at 0:15 for 30 s
+        {18, 1000, 16},   // resumed by a step forward, plays 1 s
+    };
+    for (const step& s : steps) {
+        click(s.click);
+        fake::advance_time(s.then_ms);
+        pass();
+        EXPECT_EQ(shown_seconds, s.seconds) << "after code " << s.click;
+    }
+    EXPECT_EQ(pause_total, 50000u);
+}
+
 TEST_F(Player, StepsWithNoModuleGoToTheLibraryUnchanged) {
     expect_after({18}, 0, -1, {"au_channelgetposition 0", "au_channelsetposition 0 4294967295"});
     expect_after({17}, 0, -1, {"au_channelgetposition 0", "au_channelsetposition 0 0"});
@@ -367,7 +376,7 @@ TEST_F(Player, AClickIsReadWhereThePictureShowsUnderIt) {
         {0, 0, 630, 10, 0},        // minimised
     };
     for (const mapped_click& c : cases) {
-        reset_player();
+        cur_screen = 0;  // each click is made on the intro, with no song playing
         fake::window()->client = os_rect{0, 0, c.client_width, c.client_height};
         click_at(c.x, c.y);
         EXPECT_EQ(cur_screen, c.screen)

@@ -11,6 +11,7 @@
 #include "app/playtime.h"
 #include "app/startup.h"
 #include "platform/fake/fake.h"
+#include "tests/engine.h"
 #include "video/display.h"
 
 namespace {
@@ -23,7 +24,7 @@ std::vector<uint8_t> font;
 // A font of distinct indices with the font's background, index 0, in every
 // third pixel; the palette gives index i the colour 0x4000 + i.
 void prepare() {
-    fake::reset();
+    engine_reset();
     font.resize(84 * 12);
     for (size_t i = 0; i < font.size(); ++i) font[i] = i % 3 == 0 ? 0 : 1 + i % 200;
     palette.resize(256);
@@ -33,10 +34,6 @@ void prepare() {
     v_width = 660;
     digits = font.data();
     pal16 = palette.data();
-    cur_song = -1;
-    song_ended = 0;
-    time_start = pause_start = pause_total = 0;
-    shown_seconds = 0;
 }
 
 struct box {

@@ -11,6 +11,7 @@
 #include "platform/window.h"
 #include "system/sys.h"
 #include "system/wndproc.h"
+#include "tests/engine.h"
 
 stand_in player;
 
@@ -31,25 +32,12 @@ uint32_t stand_in_player(void*) {
 }
 
 void start_program(int32_t width, int32_t height) {
-    static char cmdline[1] = {'\0'};
     player.fail = false;
     player.passes = 0;
-    s_hwnd = nullptr;
-    player_handle = nullptr;
-    s_saverstate = 1;
-    s_clicked = 0;
-    s_windows_init(&player, nullptr, cmdline, SW_SHOWDEFAULT);
+    engine_init();
     h_init(1 << 16);
     s_stopsaver();
-    os_windowclass wc{
-        CS_HREDRAW | CS_VREDRAW, s_wndproc, s_instance, IDC_ARROW, BLACK_BRUSH, s_title};
-    os_registerclass(&wc);
-    os_rect r{0, 0, width, height};
-    os_adjustwindowrect(&r, WS_VISIBLE | WS_CAPTION | WS_SYSMENU, false);
-    s_hwnd =
-        os_createwindow(0, s_title, s_title, WS_VISIBLE | WS_CAPTION | WS_SYSMENU, CW_USEDEFAULT,
-                        CW_USEDEFAULT, r.right - r.left, r.bottom - r.top, s_instance);
-    if (!s_hwnd) s_panic("WinMain: could not create window");
+    if (!engine_window(width, height)) s_panic("WinMain: could not create window");
     os_showwindow(s_hwnd, s_cmdshow);
     s_begintimer();
     player_handle = os_createthread(stand_in_player, nullptr);

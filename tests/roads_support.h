@@ -18,7 +18,8 @@ extern stand_in player;
 uint32_t stand_in_player(void*);
 
 // s_windows_init, h_init, s_stopsaver, the window with s_wndproc, the timer
-// period and the player thread, in the order the program takes them.
+// period and the player thread, in the order the program takes them, on the
+// engine as the test left it (engine_reset, and whatever failures it asks for).
 void start_program(int32_t width, int32_t height);
 
 // The program's end: the message loop's code, or 1 after a fatal error.

@@ -12,6 +12,7 @@
 #include "platform/fake/fake.h"
 #include "platform/messages.h"
 #include "system/sys.h"
+#include "tests/engine.h"
 #include "tests/roads_support.h"
 
 namespace {
@@ -40,7 +41,7 @@ void wait_for_passes(int64_t n) {
 
 TEST(Roads, EscapeStopsThePlayerWhileItWaitsInItsOwnSend) {
     for (int i = 0; i < repeats; ++i) {
-        fake::reset();
+        engine_reset();
         start_program(660, 300);
         // Escape while the left button is held ends the program just the same.
         os_postmessage(s_hwnd, WM_LBUTTONDOWN, MK_LBUTTON, os_makelparam(5, 5));
@@ -59,7 +60,7 @@ TEST(Roads, EscapeStopsThePlayerWhileItWaitsInItsOwnSend) {
 
 TEST(Roads, ClosingTheWindowStopsThePlayerInItsLoop) {
     for (int i = 0; i < repeats; ++i) {
-        fake::reset();
+        engine_reset();
         start_program(660, 300);
         player.lock_us = i % 2 ? 2000 : 0;  // often caught holding s_lock
         wait_for_passes(2);
@@ -80,7 +81,7 @@ TEST(Roads, ClosingTheWindowStopsThePlayerInItsLoop) {
 // A fatal error met on the player thread: the box from that thread, WM_DESTROY
 // sent to the main thread, which stops the player and ends the loop.
 void fatal_on_the_player() {
-    fake::reset();
+    engine_reset();
     start_program(660, 300);
     wait_for_passes(1);
     player.fail = true;
@@ -112,7 +113,7 @@ TEST(RoadsDeathTest, AFatalErrorOnThePlayerThreadEndsTheProgramWithOne) {
 // A fatal error on the main thread after the window exists but before the
 // player was started: WM_DESTROY skips the player and music_done.
 void fatal_on_main_with_a_window() {
-    fake::reset();
+    engine_reset();
     fake::fail("createthread");
     start_program(660, 300);
     s_panic("v_initbuffer: could not start the player thread");

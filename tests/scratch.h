@@ -1,11 +1,13 @@
 // tests/scratch.h -- a scratch folder for tests that work on real files: made
-// fresh under the system's temporary folder, removed with everything in it.
+// fresh under the system's temporary folder, removed with everything in it
+// when the object goes, or when the process that made it exits first (a death
+// test's child that made folders of its own ends in exit, not in their
+// destructors).
 #pragma once
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,15 +16,8 @@
 
 class scratch_dir {
   public:
-    scratch_dir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "korvite-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
-        root = pattern;
-    }
-    ~scratch_dir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
+    scratch_dir();
+    ~scratch_dir();
     scratch_dir(const scratch_dir&) = delete;
     scratch_dir& operator=(const scratch_dir&) = delete;
 

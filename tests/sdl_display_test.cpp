@@ -15,6 +15,7 @@
 #include "platform/thread.h"
 #include "platform/window.h"
 #include "system/sys.h"
+#include "tests/engine.h"
 #include "tests/test_process.h"
 #include "tests/xserver.h"
 #include "tests/xwd.h"
@@ -64,11 +65,6 @@ uint32_t widened(uint16_t v) {
     return (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
 }
 
-int32_t field(const std::string& info, const std::string& name) {
-    size_t at = info.find(name);
-    return at == std::string::npos ? -1 : atoi(info.c_str() + at + name.size());
-}
-
 // The window's pixels that differ from the frame stretched to width x height
 // by the nearest pixel, read back until there are none or ten seconds have
 // passed (a busy machine, or a sanitizer, can make the first frames slow);
@@ -96,10 +92,8 @@ int64_t wrong_pixels(const std::string& id, int32_t width, int32_t height, xwd_i
 // presenting the same frame.
 void check_window(int32_t width, int32_t height, bool reshown) {
     std::string id = x_window();
-    std::string info;
-    x_command("xwininfo -id " + id, 5, &info);
-    fprintf(stderr, "geometry %d %d %d %d\n", field(info, "Absolute upper-left X:"),
-            field(info, "Absolute upper-left Y:"), field(info, "Width:"), field(info, "Height:"));
+    x_geometry g = x_geometry_of(id);
+    fprintf(stderr, "geometry %d %d %d %d\n", g.x, g.y, g.width, g.height);
     xwd_image image;
     int64_t wrong = wrong_pixels(id, width, height, &image);
     if (reshown && wrong == 0) {
@@ -118,9 +112,7 @@ void show(const char* switches, int32_t width, int32_t height, bool fatal = fals
     end_with_test(90);
     if (fatal)  // dismiss the box as a user would
         std::thread([] { x_dismiss(x_window("korvite system panic"), "Return"); }).detach();
-    static std::vector<char> line;
-    line.assign(switches, switches + strlen(switches) + 1);
-    s_windows_init(&line, nullptr, line.data(), 10);
+    engine_init(switches, 10);
     h_init(1 << 20);
     give_player_assets();
     v_initbuffer(660, 300, 16, 0);
@@ -213,8 +205,7 @@ void check_converted() {
 
 void show_converted() {
     end_with_test(90);
-    static char line[] = "";
-    s_windows_init(line, nullptr, line, 10);
+    engine_init("", 10);
     h_init(1 << 20);
     give_player_assets();
     v_initbuffer(660, 300, 16, 0);

@@ -15,6 +15,7 @@
 #include "platform/messages.h"
 #include "system/sys.h"
 #include "system/wndproc.h"
+#include "tests/engine.h"
 #include "tests/roads_support.h"
 #include "tests/test_process.h"
 #include "tests/xserver.h"
@@ -35,6 +36,7 @@ bool eventually(const std::function<bool()>& condition) {
 // with the program's exit code; in a death test's child, which ends with the test.
 void road(std::function<void()> script) {
     end_with_test(60);
+    engine_reset();
     start_program(660, 300);
     std::thread(std::move(script)).detach();
     std::exit(run_program());

@@ -18,6 +18,7 @@
 #include "platform/messages.h"
 #include "system/sys.h"
 #include "system/wndproc.h"
+#include "tests/engine.h"
 #include "tests/giflib_oracle.h"
 #include "tests/scratch.h"
 #include "tools/korvite/archive_writer.h"
@@ -75,13 +76,9 @@ class StartUp : public ::testing::Test {
 
     // WinMain up to its message loop, which ends at once: the player is held.
     int32_t run(const std::string& own_file) {
-        fake::reset();
+        engine_reset();
         fake::hold_threads(true);
         fake::set_modulefilename(own_file.c_str());
-        v_release();
-        h_deinit();
-        s_hwnd = nullptr;
-        player_handle = nullptr;
         os_postquitmessage(0);
         static char cmdline[] = "";
         return WinMain(&dir, nullptr, cmdline, SW_SHOWDEFAULT);
@@ -155,7 +152,7 @@ void start_with(const std::vector<std::pair<std::string, giflib::bytes>>& files,
                 const scratch_dir& dir) {
     for (const auto& [name, bytes] : files)
         if (!bytes.empty()) dir.write(name, bytes);
-    fake::reset();
+    engine_reset();
     fake::hold_threads(true);
     fake::set_modulefilename(dir.path("no-archive-here").c_str());
     static char cmdline[] = "";

@@ -10,23 +10,14 @@
 #include "platform/messages.h"
 #include "platform/window.h"
 #include "system/sys.h"
+#include "tests/engine.h"
 
 namespace {
 
 class System : public ::testing::Test {
   protected:
-    void SetUp() override {
-        fake::reset();
-        s_saverstate = 1;
-        s_hwnd = nullptr;
-        h_deinit();
-    }
-    void init(std::string cmdline) {
-        line.assign(cmdline.begin(), cmdline.end());
-        line.push_back('\0');
-        s_windows_init(&line, nullptr, line.data(), 5);
-    }
-    std::vector<char> line;
+    void SetUp() override { engine_reset(); }
+    void init(const std::string& cmdline) { engine_init(cmdline, 5); }
 };
 
 struct switch_case {
@@ -114,8 +105,7 @@ TEST_F(System, TheScreensaverIsSwitchedBackOnlyWhenItWasActive) {
         {0, false, {"setsaveractive 1"}},
     };
     for (const saver_case& c : cases) {
-        fake::reset();
-        s_saverstate = 1;
+        engine_reset();
         init("");
         fake::set_saver(c.active);
         if (c.query_first) s_stopsaver();
@@ -149,10 +139,8 @@ TEST_F(System, TheMessageLoopDispatchesUntilQuitAndReturnsItsCode) {
 // The fatal road, observed from the record the fake prints when the process
 // ends.
 void panic_without_window() {
-    fake::reset();
-    s_saverstate = 1;
-    std::vector<char> line(1, '\0');
-    s_windows_init(&line, nullptr, line.data(), 1);
+    engine_reset();
+    engine_init("", 1);
     h_init(64);
     fake::set_exit_hook([](int code) {
         fprintf(stderr, "heap %s\n", h_base ? "held" : "released");
@@ -175,9 +163,8 @@ TEST(SystemDeathTest, PanicShutsDownShowsTheBoxAndExitsWithOne) {
 }
 
 void panic_with_window(bool panic_again) {
-    fake::reset();
-    std::vector<char> line(1, '\0');
-    s_windows_init(&line, nullptr, line.data(), 1);
+    engine_reset();
+    engine_init("", 1);
     static bool again;
     again = panic_again;
     os_windowclass wc{0,

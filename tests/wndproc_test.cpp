@@ -9,28 +9,20 @@
 #include "platform/window.h"
 #include "system/sys.h"
 #include "system/wndproc.h"
+#include "tests/engine.h"
 
 namespace {
 
 class WindowProcedure : public ::testing::Test {
   protected:
     void SetUp() override {
-        fake::reset();
-        s_windows_init(this, nullptr, line, 1);
-        s_mousex = 0;
-        s_mousey = 0;
-        s_clicked = 0;
-        os_windowclass wc{
-            CS_HREDRAW | CS_VREDRAW, s_wndproc, s_instance, IDC_ARROW, BLACK_BRUSH, "input"};
-        os_registerclass(&wc);
-        s_hwnd = os_createwindow(0, "input", "input", WS_VISIBLE | WS_CAPTION | WS_SYSMENU, 200,
-                                 100, 666, 329, nullptr);
+        engine_reset();
+        engine_init("", 1);
+        engine_window(660, 300, 200, 100);
     }
-    void TearDown() override { s_hwnd = nullptr; }
     intptr_t send(uint32_t message, uintptr_t wparam, intptr_t lparam = 0) {
         return s_wndproc(s_hwnd, message, wparam, lparam);
     }
-    char line[1] = {'\0'};
 };
 
 TEST_F(WindowProcedure, AHeldKeyStaysDownThroughRepeatsUntilReleased) {
@@ -56,9 +48,9 @@ TEST_F(WindowProcedure, APressOfEscapeIsLatchedUntilTaken) {
     EXPECT_EQ(s_escaped.load(), 1);
     EXPECT_EQ(s_keys[VK_ESCAPE].load(), 0);
     s_escaped = 0;
-    s_windows_init(this, nullptr, line, 1);
+    engine_init("", 1);
     send(WM_KEYDOWN, VK_ESCAPE);
-    s_windows_init(this, nullptr, line, 1);  // a new start clears it
+    engine_init("", 1);  // a new start clears it
     EXPECT_EQ(s_escaped.load(), 0);
 }
 

@@ -2,7 +2,6 @@
 #include "tests/xserver.h"
 
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,15 +10,13 @@
 #include <cstdlib>
 #include <thread>
 
+#include "tests/child.h"
+
 static pid_t spawn(const char* const argv[]) {
     pid_t parent = getpid();
     pid_t pid = fork();
     if (pid == 0) {
-        // Killed with the thread that started it, so that no server outlives
-        // a test that was killed itself.
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent) _exit(127);
-        setpgid(0, 0);
+        if (!follow_test(parent)) _exit(127);
         for (int fd = 3; fd < 256; ++fd) close(fd);
         execvp(argv[0], const_cast<char* const*>(argv));
         _exit(127);
@@ -92,25 +89,29 @@ x_server::~x_server() {
 }
 
 int x_command(const std::string& command, int timeout_s, std::string* output) {
-    // The output goes through a file, not a pipe: a process forked meanwhile by
-    // another thread (SDL's message box is one) would hold a pipe open for ever.
-    char path[] = "/tmp/korvite-x-XXXXXX";
-    int fd = mkstemp(path);
-    if (fd < 0) return -1;
-    close(fd);
+    // The output goes to a file of no name, not a pipe: a process forked
+    // meanwhile by another thread (SDL's message box is one) would hold a pipe
+    // open for ever, and a file with a name would stay behind when the process
+    // ends while the command runs (a death test's child, once its program ends).
+    int fd = -1;
+    if (output) {
+        char path[] = "/tmp/korvite-x-XXXXXX";
+        fd = mkstemp(path);
+        if (fd < 0) return -1;
+        unlink(path);
+    }
+    std::string to = fd >= 0 ? "/dev/fd/" + std::to_string(fd) : "/dev/null";
     std::string line = "timeout -k 2 " + std::to_string(timeout_s) + " sh -c '" + command + "' >" +
-                       path + " 2>/dev/null";
+                       to + " 2>/dev/null";
     int status = std::system(line.c_str());
     if (output) {
         output->clear();
-        if (FILE* f = fopen(path, "r")) {
-            char buffer[512];
-            size_t n;
-            while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) output->append(buffer, n);
-            fclose(f);
-        }
+        char buffer[512];
+        ssize_t n;
+        while ((n = pread(fd, buffer, sizeof buffer, off_t(output->size()))) > 0)
+            output->append(buffer, size_t(n));
+        close(fd);
     }
-    unlink(path);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -136,6 +137,17 @@ bool x_gone(const std::string& id) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
+}
+
+x_geometry x_geometry_of(const std::string& id) {
+    std::string info;
+    x_command("xwininfo -id " + id, 5, &info);
+    auto field = [&info](const std::string& name) {
+        size_t at = info.find(name);
+        return at == std::string::npos ? -1 : atoi(info.c_str() + at + name.size());
+    };
+    return {field("Absolute upper-left X:"), field("Absolute upper-left Y:"), field("Width:"),
+            field("Height:")};
 }
 
 void x_press(const std::string& id, const std::string& keys, bool window_manager) {

@@ -36,6 +36,13 @@ int x_command(const std::string& command, int timeout_s = 10, std::string* outpu
 std::string x_window(const std::string& title = "korvite");
 // Waits (up to about half a second) for the window to be gone; true if it is.
 bool x_gone(const std::string& id);
+
+// Where a window's inside lies on the screen and its size, as the X server
+// has them; -1 for what cannot be read.
+struct x_geometry {
+    int x = -1, y = -1, width = -1, height = -1;
+};
+x_geometry x_geometry_of(const std::string& id);
 // Gives the window the keyboard (with a window manager it is activated,
 // without one it is given the focus), waits until it has it, and then types
 // keys once, each pressed and released at once, as a quick user does.

@@ -170,6 +170,7 @@ void set_waker(void (*wake)()) {
 }
 
 intptr_t send(const os_msg& msg) {
+    safepoint();
     if (on_main_thread()) return os_dispatchmessage(&msg);
     shared_state& s = state();
     sent_message m{msg};

@@ -26,6 +26,12 @@ taken take(os_msg* msg);
 // until timeout_ms have passed (-1: no limit).
 void wait(int32_t timeout_ms);
 
+// Defined by each backend: what the main thread does when os_getmessage finds
+// nothing to take. It returns once there may be something: the window
+// system's events turned into posted messages, or something posted, sent or
+// handed over (wait, or a wait of the backend's own that the waker ends).
+void await_input();
+
 // A backend whose main thread waits for its window system's events instead of
 // in wait() names a call that ends that wait; it is made, on the queueing
 // thread, whenever a thread other than the main thread posts, sends or hands
@@ -33,7 +39,8 @@ void wait(int32_t timeout_ms);
 void set_waker(void (*wake)());
 
 // From another thread: queues msg for the main thread and waits for the result
-// of its handling; on the main thread it is dispatched at once.
+// of its handling; on the main thread it is dispatched at once. A safe point
+// of the sender before it queues and while it waits.
 intptr_t send(const os_msg& msg);
 
 // Runs call(arg) on the main thread and returns once it has run. The main thread

@@ -25,11 +25,11 @@ audio_state& audio() {
     return *a;
 }
 
+// As in the real backend, a thread asked to stop parks before a library call,
+// never inside one.
 bool record(std::string line) {
     core::safepoint();
-    std::string op = line.substr(0, line.find(' '));
-    fake::log(std::move(line));
-    return !fake::failing(op);
+    return fake::call(std::move(line));
 }
 
 }  // namespace

@@ -32,13 +32,13 @@ void* os_instance() {
 }
 
 uint32_t os_modulefilename(char* buffer, uint32_t size) {
-    fake::log("modulefilename");
+    bool ok = fake::call("modulefilename");
     std::string path;
     {
         std::lock_guard lock(fake::state().mutex);
         path = fake::state().modulefilename;
     }
-    if (fake::failing("modulefilename") || path.empty()) {
+    if (!ok || path.empty()) {
         if (size) buffer[0] = '\0';
         return 0;
     }

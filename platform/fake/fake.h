@@ -37,10 +37,10 @@ std::vector<std::string> calls_of(std::initializer_list<std::string_view> words)
 // Appends a line of the test's own, to mark a point in the record.
 void record(std::string line);
 
-// Every later call of the operation (the first word of its line) fails as the
-// operation fails: false, null, or an error result.
-void fail(std::string_view operation);
-bool failing(std::string_view operation);
+// Every later call whose record line begins with what (the operation's name,
+// or more of the line: fail("dd_setcooperativelevel 13") fails exclusive mode
+// alone) fails as the operation fails: false, null, or an error result.
+void fail(std::string_view what);
 
 void set_saver(int32_t active);
 int32_t saver();
@@ -94,8 +94,8 @@ struct display_frame {
 display_frame shown();
 int64_t shows();
 
-// Records line; false when a failure was asked for an operation the line
-// begins with (fail("dd_setcooperativelevel 13") fails exclusive mode alone).
+// Records the line of an operation that can fail; false when fail() was asked
+// for what the line begins with. Every such operation goes through here.
 bool call(std::string line);
 
 // Threads are made but their procedures never run, while set: the test looks

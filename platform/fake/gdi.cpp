@@ -25,8 +25,7 @@ static int32_t stride(const os_bitmapinfo& info) {
 }
 
 os_dc* gdi_createcompatibledc(os_dc*) {
-    fake::log("createcompatibledc");
-    if (fake::failing("createcompatibledc")) return nullptr;
+    if (!fake::call("createcompatibledc")) return nullptr;
     return new os_dc{true, nullptr};
 }
 
@@ -37,9 +36,8 @@ os_bitmap* gdi_createdibsection(os_dc*, const os_bitmapinfo* i, uint32_t usage, 
              "usage=%u",
              i->size, i->width, i->height, i->planes, i->bitcount, i->compression, i->masks[0],
              i->masks[1], i->masks[2], usage);
-    fake::log(line);
     *bits = nullptr;
-    if (fake::failing("createdibsection")) return nullptr;
+    if (!fake::call(line)) return nullptr;
     int32_t id;
     {
         std::lock_guard lock(fake::state().mutex);

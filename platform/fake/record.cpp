@@ -65,9 +65,9 @@ void record(std::string line) {
     log(std::move(line));
 }
 
-void fail(std::string_view operation) {
+void fail(std::string_view what) {
     std::lock_guard lock(state().mutex);
-    state().failing.emplace_back(operation);
+    state().failing.emplace_back(what);
 }
 
 bool call(std::string line) {
@@ -95,12 +95,6 @@ void set_modes(std::vector<mode> modes) {
 void set_lost(bool lost) {
     std::lock_guard lock(state().mutex);
     state().lost = lost;
-}
-
-bool failing(std::string_view operation) {
-    std::lock_guard lock(state().mutex);
-    const auto& f = state().failing;
-    return std::find(f.begin(), f.end(), operation) != f.end();
 }
 
 void set_saver(int32_t active) {

@@ -20,8 +20,7 @@ void os_leavelock(os_lock* lock) {
 }
 
 os_thread* os_createthread(uint32_t (*proc)(void*), void* param) {
-    fake::log("createthread");
-    if (fake::failing("createthread")) return nullptr;
+    if (!fake::call("createthread")) return nullptr;
     bool hold;
     {
         std::lock_guard lock(fake::state().mutex);

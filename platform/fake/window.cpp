@@ -19,8 +19,7 @@ bool os_registerclass(const os_windowclass* c) {
     char line[512];
     snprintf(line, sizeof line, "registerclass style=%u cursor=%u background=%u name=%s", c->style,
              c->cursor, c->background, c->name);
-    fake::log(line);
-    if (fake::failing("registerclass")) return false;
+    if (!fake::call(line)) return false;
     std::lock_guard lock(fake::state().mutex);
     os_windowclass copy = *c;
     auto& slot = fake::state().classes[c->name];
@@ -35,8 +34,7 @@ os_window* os_createwindow(uint32_t exstyle, const char* classname, const char* 
     snprintf(line, sizeof line,
              "createwindow exstyle=%u class=%s caption=%s style=%08x x=%d y=%d w=%d h=%d", exstyle,
              classname, caption, style, x, y, width, height);
-    fake::log(line);
-    if (fake::failing("createwindow")) return nullptr;
+    if (!fake::call(line)) return nullptr;
     std::lock_guard lock(fake::state().mutex);
     auto found = fake::state().classes.find(classname);
     if (found == fake::state().classes.end()) return nullptr;
