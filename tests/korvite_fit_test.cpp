@@ -507,8 +507,8 @@ TEST(Help, TheManualPagesRenderCleanlyAndNameEveryVerbAndOption) {
     for (const char* page : {"korvite.1", "korvite-musicdisk.1"})
         for (const char* device : {"-Tutf8", "-Tascii"}) {
             std::string path = std::string(KORVITE_SOURCE_DIR "/packaging/") + page;
-            outcome rendered =
-                run_program(KORVITE_GROFF, dir, {"-man", device, "-P-cbou", "-ww", path});
+            run_result rendered =
+                run_in(dir, KORVITE_GROFF, {"-man", device, "-P-cbou", "-ww", path});
             EXPECT_EQ(rendered.status, 0) << page << device;
             EXPECT_EQ(rendered.err, "") << page << device;
             if (std::string(page) == "korvite.1") shown = one_spaced(rendered.out);
