@@ -27,8 +27,9 @@ namespace {
 
 // The oldest libopenmpt whose interface this layer is written against.
 constexpr uint32_t oldest_library = 0x00060000;  // 0.6.0
-// Frames per device buffer: a position set takes effect within about 23 ms.
-constexpr uint16_t buffer_frames = 1024;
+// Frames per device buffer: at 44100 Hz the mixer wakes about 22 times a
+// second, and a pause or a position set takes effect within about 46 ms.
+constexpr uint16_t buffer_frames = 2048;
 // Larger files are not taken for modules (and never read whole into memory).
 constexpr long largest_file = 256L << 20;
 
