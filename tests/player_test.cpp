@@ -284,11 +284,11 @@ TEST_F(Player, EveryPauseOfASongIsLeftOutOfItsTime) {
         int32_t seconds;   // shown then
     };
     const step steps[] = {
-        {4, 10000, 10},   // song 3 plays for 10 s
-        {4, 20000, 10},   // paused at 0:10 for 20 s
-        {4, 5000, 15},    // resumed by its link, plays 5 s
-        {4, 30000, 15},   // paused at 0:15 for 30 s
-        {18, 1000, 16},   // resumed by a step forward, plays 1 s
+        {4, 10000, 10},  // song 3 plays for 10 s
+        {4, 20000, 10},  // paused at 0:10 for 20 s
+        {4, 5000, 15},   // resumed by its link, plays 5 s
+        {4, 30000, 15},  // paused at 0:15 for 30 s
+        {18, 1000, 16},  // resumed by a step forward, plays 1 s
     };
     for (const step& s : steps) {
         click(s.click);
