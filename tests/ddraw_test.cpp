@@ -207,6 +207,42 @@ TEST(DirectDraw, LostSurfacesAndFailedLocksDropTheFrame) {
     }
 }
 
+// Windowed, a frame the offscreen surface holds already is blitted without
+// converting it again; a changed frame, or any frame after the surfaces were
+// lost, is converted. Every present blits, so every present keeps its pace.
+TEST(DirectDraw, AFrameTheSurfaceHoldsIsBlittedWithoutConvertingAgain) {
+    struct step {
+        const char* what;
+        bool change;  // the frame differs from the one before in one pixel
+        bool lost;    // the surfaces are lost during this present
+        int locks, blits;
+    };
+    const step steps[] = {
+        {"the first frame", false, false, 1, 1}, {"the same frame", false, false, 0, 1},
+        {"a changed frame", true, false, 1, 1},  {"the same frame", false, false, 0, 1},
+        {"while lost", false, true, 0, 0},       {"the same frame", false, false, 1, 1},
+        {"lost and changed", true, true, 0, 0},  {"the changed frame", false, false, 1, 1},
+        {"the same frame", false, false, 0, 1},
+    };
+    prepare("");
+    v_initbuffer(660, 300, 16, 0);
+    ASSERT_NE(dx_ddraw, nullptr);
+    for (int32_t i = 0; i < v_size; ++i) v_buffer[i] = static_cast<uint8_t>(i * 7 + i / 660);
+    for (const step& s : steps) {
+        if (s.change) v_buffer[1234] ^= 0xFF;
+        fake::set_lost(s.lost);
+        size_t locks = fake::calls_of({"dd_surface_lock"}).size();
+        size_t blits = fake::calls_of({"dd_surface_blt"}).size();
+        v_present(v_buffer);
+        fake::set_lost(false);
+        EXPECT_EQ(fake::calls_of({"dd_surface_lock"}).size() - locks, size_t(s.locks)) << s.what;
+        EXPECT_EQ(fake::calls_of({"dd_surface_blt"}).size() - blits, size_t(s.blits)) << s.what;
+        if (s.blits) {
+            EXPECT_TRUE(fake::shown().memory == converted(fake::shown())) << s.what;
+        }
+    }
+}
+
 TEST(DirectDraw, TheBlitFollowsTheWindow) {
     prepare("");
     v_initbuffer(660, 300, 16, 0);

@@ -4,6 +4,8 @@
 // holds only when the display really switches to the exact mode asked for. A
 // surface is lost while the window is minimised or hidden, or once its size or
 // format is no longer the one the surface was made for; nothing restores it.
+#include <atomic>
+
 #include "platform/ddraw.h"
 #include "platform/sdl/sdl.h"
 #include "platform/window.h"
@@ -25,9 +27,15 @@ struct os_surface {
     uint32_t format;
     SDL_Surface* memory;  // back buffers and offscreen surfaces
     os_surface* back;
+    uint64_t stamp = 0;  // its last lock's, from lock_stamps; 0 while never locked
 };
 
 namespace {
+
+// Every lock of a surface takes the next stamp, so that a surface not locked
+// since it was shown is known to hold what was shown, and a surface made
+// later at the same address is never taken for it.
+std::atomic<uint64_t> lock_stamps{0};
 
 // The window's pixel format: its surface's when it has one.
 uint32_t window_format(os_window* w) {
@@ -178,6 +186,7 @@ int32_t dd_surface_lock(os_surface* surface, const os_rect* r, dd_surfacedesc* d
         SDL_UnlockSurface(m);
         return DDERR_GENERIC;
     }
+    surface->stamp = ++lock_stamps;
     desc->surface = static_cast<uint8_t*>(m->pixels) + static_cast<size_t>(y) * m->pitch +
                     static_cast<size_t>(x) * m->format->BytesPerPixel;
     desc->pitch = m->pitch;
@@ -195,7 +204,9 @@ int32_t dd_surface_unlock(os_surface* surface, void*) {
 // Shows the rectangle from of src, stretched, on the window at d (window
 // coordinates), then waits for the display's next refresh. The window's
 // surface must still be in the format src was made in.
-static int32_t show(os_window* w, SDL_Surface* src, const SDL_Rect& from, const SDL_Rect& d) {
+static int32_t show(os_window* w, os_surface* src_surface, const SDL_Rect& from,
+                    const SDL_Rect& d) {
+    SDL_Surface* src = src_surface->memory;
     bool inside = from.x >= 0 && from.y >= 0 && from.w > 0 && from.h > 0 &&
                   from.x + from.w <= src->w && from.y + from.h <= src->h;
     bool shown = false;
@@ -204,7 +215,8 @@ static int32_t show(os_window* w, SDL_Surface* src, const SDL_Rect& from, const 
         frame.pixels += static_cast<size_t>(from.y) * frame.pitch +
                         static_cast<size_t>(from.x) * frame.layout.bytes;
         frame.width = from.w, frame.height = from.h;
-        shown = sdl::show_frame(w, frame, d, false);
+        shown =
+            sdl::show_frame(w, frame, d, false, {src_surface, src_surface->stamp, frame.pixels});
     }
     sdl::wait_for_refresh(w);
     return shown ? DD_OK : DDERR_GENERIC;
@@ -213,7 +225,8 @@ static int32_t show(os_window* w, SDL_Surface* src, const SDL_Rect& from, const 
 int32_t dd_surface_flip(os_surface* surface, os_surface*, uint32_t) {
     if (!surface->back) return DDERR_GENERIC;
     SDL_Surface* m = surface->back->memory;
-    return show(surface->window, m, SDL_Rect{0, 0, m->w, m->h}, SDL_Rect{0, 0, m->w, m->h});
+    return show(surface->window, surface->back, SDL_Rect{0, 0, m->w, m->h},
+                SDL_Rect{0, 0, m->w, m->h});
 }
 
 int32_t dd_surface_blt(os_surface* dest, const os_rect* d, os_surface* src, const os_rect* s,
@@ -223,7 +236,7 @@ int32_t dd_surface_blt(os_surface* dest, const os_rect* d, os_surface* src, cons
     int x = dest->window->x.load(), y = dest->window->y.load();
     SDL_Rect to{d->left - x, d->top - y, d->right - d->left, d->bottom - d->top};
     SDL_Rect from{s->left, s->top, s->right - s->left, s->bottom - s->top};
-    return show(dest->window, src->memory, from, to);
+    return show(dest->window, src, from, to);
 }
 
 void dd_release(os_ddraw* ddraw) {

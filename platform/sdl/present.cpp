@@ -5,7 +5,8 @@
 // The player rebuilds and presents the whole frame on every pass, and most
 // passes show what the last one did: the play time moves once a second. Not
 // handing those frames to the main thread spares the main thread's copy, the
-// X server's and the wake-up in between.
+// X server's and the wake-up in between. A surface that has not been locked
+// since it was shown is not even compared.
 #include <cstring>
 
 #include "platform/sdl/sdl.h"
@@ -14,18 +15,27 @@ static bool same_place(const SDL_Rect& a, const SDL_Rect& b) {
     return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
 }
 
+// True when source is the surface shown last and has not been locked since.
+static bool untouched(const frame_source& last, const frame_source& source) {
+    return source.surface && source.stamp != 0 && source.surface == last.surface &&
+           source.stamp == last.stamp && source.pixels == last.pixels;
+}
+
 // True when frame at dest is exactly what the window shows already, with
 // nothing of the window changed since; otherwise notes it as the frame about
 // to be shown.
-static bool already_shown(os_window* w, const core::pixel_memory& frame, const SDL_Rect& dest) {
+static bool already_shown(os_window* w, const core::pixel_memory& frame, const SDL_Rect& dest,
+                          const frame_source& source) {
     shown_frame& last = w->last;
     size_t row = static_cast<size_t>(frame.width) * frame.layout.bytes;
     auto at = [&frame](int32_t y) { return frame.pixels + static_cast<size_t>(y) * frame.pitch; };
     bool same = !w->stale.exchange(false) && same_place(last.dest, dest) &&
                 last.layout == frame.layout && last.width == frame.width &&
                 last.height == frame.height;
+    if (same && untouched(last.source, source)) return true;
     for (int32_t y = 0; same && y < frame.height; ++y)
         same = memcmp(last.pixels.data() + y * row, at(y), row) == 0;
+    last.source = source;
     if (same) return true;
     last.pixels.resize(row * frame.height);
     for (int32_t y = 0; y < frame.height; ++y) memcpy(last.pixels.data() + y * row, at(y), row);
@@ -35,8 +45,8 @@ static bool already_shown(os_window* w, const core::pixel_memory& frame, const S
 }
 
 bool sdl::show_frame(os_window* w, const core::pixel_memory& frame, const SDL_Rect& dest,
-                     bool convert) {
-    if (already_shown(w, frame, dest)) return true;
+                     bool convert, frame_source source) {
+    if (already_shown(w, frame, dest, source)) return true;
     bool shown = false;
     sdl::on_main([&] {
         if (w->destroyed.load()) return;

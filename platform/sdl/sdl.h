@@ -10,11 +10,22 @@
 #include "platform/messages.h"
 
 // The frame a window shows, as its source was before the stretch.
+// Where a presented frame is read from: a surface of the DirectDraw-style
+// path and the stamp of its last lock (0 for none), or nothing (memory that
+// has to be compared every time). A surface not locked since it was shown
+// still holds what was shown.
+struct frame_source {
+    const void* surface = nullptr;
+    uint64_t stamp = 0;
+    const uint8_t* pixels = nullptr;  // where in it the frame begins
+};
+
 struct shown_frame {
     std::vector<uint8_t> pixels;  // row after row, without padding
     int32_t width = 0, height = 0;
     core::pixel_layout layout{};
     SDL_Rect dest{};
+    frame_source source{};
 };
 
 // The window, and what other threads need to know of it without asking the
@@ -52,7 +63,7 @@ void note_geometry(os_window* window);
 // A frame in another layout than the surface's is converted when convert is
 // set, and otherwise not shown. True when the window shows the frame.
 bool show_frame(os_window* window, const core::pixel_memory& frame, const SDL_Rect& dest,
-                bool convert);
+                bool convert, frame_source source = {});
 
 // The end of every present, shown or not: waits for the display's next
 // refresh on the presenting thread (see platform/common/pacing.h).
