@@ -170,7 +170,7 @@ TEST_F(Fit, PicturesFromEditorsLandOnTheirNearestColours) {
     EXPECT_NE(refused.err.find("l_loadgif: resaved.gif has size problems"), std::string::npos)
         << refused.err;
     convert({assets + "/1.gif", "-modulate", "110,130,95", "changed.gif"}, "changed.gif");
-    png_spec png{660, 300, 3, 8, {}, screen.palette};
+    png_picture png{660, 300, 3, 8, {}, screen.palette};
     png.samples.assign(screen.pixels.begin(), screen.pixels.end());
     dir.write("screen.png", png_write(png));
     bytes jpeg = libjpeg_encode(screen_rgb, 660, 300, sampling::h2v2, 80, true);
@@ -220,7 +220,7 @@ TEST_F(Fit, PicturesFromEditorsLandOnTheirNearestColours) {
 // but an area comes out nearer to the picture's colour.
 TEST_F(Fit, DitheringBringsAreasNearer) {
     const uint8_t grey[3] = {118, 131, 127};  // not in the default palette
-    png_spec flat{660, 300, 2, 8};
+    png_picture flat{660, 300, 2, 8};
     for (int i = 0; i < 660 * 300; ++i) flat.samples.insert(flat.samples.end(), grey, grey + 3);
     dir.write("flat.png", png_write(flat));
     // The light an area gives off: the mean of its pixels in linear light.
@@ -253,12 +253,12 @@ TEST_F(Fit, SizeIsCheckedOrScaled) {
     // Three bands of palette colours, each 660 wide and 300 high, and a flat
     // colour of 330 x 150.
     const uint8_t bands[3] = {37, 140, 201};
-    png_spec wide{1980, 300, 3, 8, {}, screen.palette};
+    png_picture wide{1980, 300, 3, 8, {}, screen.palette};
     for (int y = 0; y < 300; ++y)
         for (int x = 0; x < 1980; ++x) wide.samples.push_back(bands[x / 660]);
     dir.write("wide.png", png_write(wide));
     const bytes flat_colour = {200, 100, 50};
-    png_spec small{330, 150, 2, 8};
+    png_picture small{330, 150, 2, 8};
     for (int i = 0; i < 330 * 150; ++i)
         small.samples.insert(small.samples.end(), flat_colour.begin(), flat_colour.end());
     dir.write("small.png", png_write(small));
@@ -303,7 +303,7 @@ TEST_F(Fit, SizeIsCheckedOrScaled) {
 }
 
 TEST_F(Fit, OwnColoursAreKeptUpTo256) {
-    png_spec three{660, 300, 2, 8};
+    png_picture three{660, 300, 2, 8};
     const uint8_t colours[3][3] = {{9, 8, 7}, {200, 0, 0}, {0, 0, 250}};
     for (int i = 0; i < 660 * 300; ++i)
         three.samples.insert(three.samples.end(), colours[i / 1000 % 3], colours[i / 1000 % 3] + 3);

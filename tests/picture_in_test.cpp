@@ -43,7 +43,7 @@ source_picture read_ok(const bytes& file, const std::string& what) {
 TEST(PictureIn, PngOfEveryColourTypeAndDepth) {
     const struct {
         const char* what;
-        png_spec spec;
+        png_picture picture;
         bytes rgb;
         bytes indices;  // kept for palette pictures
     } cases[] = {
@@ -73,9 +73,9 @@ TEST(PictureIn, PngOfEveryColourTypeAndDepth) {
          {0, 3}},
     };
     for (const auto& c : cases) {
-        source_picture p = read_ok(png_write(c.spec), c.what);
-        EXPECT_EQ(p.width, c.spec.width) << c.what;
-        EXPECT_EQ(p.height, c.spec.height) << c.what;
+        source_picture p = read_ok(png_write(c.picture), c.what);
+        EXPECT_EQ(p.width, c.picture.width) << c.what;
+        EXPECT_EQ(p.height, c.picture.height) << c.what;
         EXPECT_EQ(p.rgb, c.rgb) << c.what;
         EXPECT_EQ(p.indices, c.indices) << c.what;
     }
@@ -83,7 +83,7 @@ TEST(PictureIn, PngOfEveryColourTypeAndDepth) {
 
 // A 9 x 9 picture touches every pass of Adam7 interlacing, in several rows.
 TEST(PictureIn, InterlacedPngsArePutTogetherWhole) {
-    png_spec indexed{9, 9, 3, 8}, rgb{9, 9, 2, 8};
+    png_picture indexed{9, 9, 3, 8}, rgb{9, 9, 2, 8};
     indexed.interlaced = rgb.interlaced = true;
     for (int i = 0; i < 81; ++i) {
         indexed.samples.push_back(uint16_t(i * 3 % 81));
@@ -155,13 +155,13 @@ TEST(PictureIn, GifImagesWithTheirOwnTablesAndPlaces) {
 class EditorFiles : public ::testing::Test {
   protected:
     void SetUp() override {
-        png_spec spec{16, 12, 2, 8};
+        png_picture picture{16, 12, 2, 8};
         for (int y = 0; y < 12; ++y)
             for (int x = 0; x < 16; ++x)
                 for (int c = 0; c < 3; ++c)
-                    spec.samples.push_back(uint16_t(((x * 16 + y * 20 + c * 90) % 256) & 0xF0));
-        rgb.assign(spec.samples.begin(), spec.samples.end());
-        dir.write("source.png", png_write(spec));
+                    picture.samples.push_back(uint16_t(((x * 16 + y * 20 + c * 90) % 256) & 0xF0));
+        rgb.assign(picture.samples.begin(), picture.samples.end());
+        dir.write("source.png", png_write(picture));
     }
     bytes convert(const std::vector<std::string>& args, const std::string& out) {
         run_result run = imagemagick(dir, args);
@@ -184,7 +184,7 @@ TEST_F(EditorFiles, GifsAsImageMagickWritesThem) {
     for (uint8_t v : rgb) negated.push_back(uint8_t(255 - v));
     EXPECT_EQ(read_ok(anim, "animation").rgb, negated);  // the first frame only
     // A transparent colour shows black.
-    png_spec alpha{16, 12, 6, 8};
+    png_picture alpha{16, 12, 6, 8};
     for (size_t i = 0; i < rgb.size(); i += 3)
         alpha.samples.insert(alpha.samples.end(),
                              {rgb[i], rgb[i + 1], rgb[i + 2], uint16_t(i ? 255 : 0)});
@@ -213,7 +213,7 @@ TEST_F(EditorFiles, JpegsAsLibjpegDecodesThem) {
 // Every cut of a file short of its end, and every byte of it spoiled in turn:
 // each read ends, true or false, and a cut PNG or JPEG is always refused.
 TEST_F(EditorFiles, DamagedFilesEndInAReason) {
-    png_spec interlaced{16, 12, 2, 8, widened(rgb, 1)}, palette{16, 12, 3, 4};
+    png_picture interlaced{16, 12, 2, 8, widened(rgb, 1)}, palette{16, 12, 3, 4};
     interlaced.interlaced = true;
     for (int i = 0; i < 16 * 12; ++i) palette.samples.push_back(uint16_t(i % 16));
     for (int i = 0; i < 16; ++i)

@@ -22,7 +22,7 @@ int channels_of(int colour_type) {
 
 // One row of samples as the file holds them: packed most significant bits
 // first below 8 bits, big-endian at 16.
-bytes pack_row(const png_spec& s, size_t first, size_t count) {
+bytes pack_row(const png_picture& s, size_t first, size_t count) {
     bytes row;
     uint32_t acc = 0;
     int bits = 0;
@@ -54,7 +54,7 @@ void flush(png_structp) {}
 
 }  // namespace
 
-bytes png_write(const png_spec& s) {
+bytes png_write(const png_picture& s) {
     bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);

@@ -8,9 +8,9 @@
 
 using bytes = std::vector<uint8_t>;
 
-struct png_spec {
-    png_spec(int32_t width, int32_t height, int colour_type, int depth,
-             std::vector<uint16_t> samples = {}, bytes palette = {}, bytes alpha = {})
+struct png_picture {
+    png_picture(int32_t width, int32_t height, int colour_type, int depth,
+                std::vector<uint16_t> samples = {}, bytes palette = {}, bytes alpha = {})
         : width(width), height(height), colour_type(colour_type), depth(depth),
           samples(std::move(samples)), palette(std::move(palette)), alpha(std::move(alpha)) {}
 
@@ -23,7 +23,7 @@ struct png_spec {
     bool interlaced = false;        // Adam7
 };
 
-bytes png_write(const png_spec& spec);
+bytes png_write(const png_picture& picture);
 
 // The picture as libpng's simplified reader gives it in 8-bit RGB (over black
 // where it has alpha); empty when libpng cannot read it.
