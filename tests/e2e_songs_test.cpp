@@ -151,13 +151,13 @@ TEST(E2eSongs, ASongsLinkStartsPausesAndResumesIt) {
     s.click(code_of(1));
     EXPECT_TRUE(s.quiet()) << "sound while paused";
     int held = s.seconds();
-    std::this_thread::sleep_for(1500ms);
+    std::this_thread::sleep_for(3000ms);
     EXPECT_EQ(s.seconds(), held) << "the time moves while paused";
     EXPECT_EQ(s.shows(1), "");
 
     auto resumed = clock_type::now();
     s.click(code_of(1));
-    // Going on from where it stood: the pause (more than two seconds) is not
+    // Going on from where it stood: the pause (more than three seconds) is not
     // counted, so the time is at most the seconds since the resume past where
     // it was held, however slowly this machine reads it back.
     int after = s.reaches(held + 1);

@@ -37,9 +37,10 @@ std::vector<std::string> calls_of(std::initializer_list<std::string_view> words)
 // Appends a line of the test's own, to mark a point in the record.
 void record(std::string line);
 
-// Every later call whose record line begins with what (the operation's name,
-// or more of the line: fail("dd_setcooperativelevel 13") fails exclusive mode
-// alone) fails as the operation fails: false, null, or an error result.
+// Every later call whose record line begins with what in whole words (the
+// operation's name, or more of the line: fail("dd_setcooperativelevel 13")
+// fails exclusive mode alone) fails as the operation fails: false, null, or an
+// error result.
 void fail(std::string_view what);
 
 void set_saver(int32_t active);

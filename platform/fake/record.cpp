@@ -70,12 +70,20 @@ void fail(std::string_view what) {
     state().failing.emplace_back(what);
 }
 
+// True when line begins with what and what ends where a word of line does:
+// "dd_create" is not "dd_createsurface".
+static bool begins_with_words(const std::string& line, const std::string& what) {
+    if (line.compare(0, what.size(), what) != 0) return false;
+    return line.size() == what.size() || line[what.size()] == ' ' ||
+           (!what.empty() && what.back() == ' ');
+}
+
 bool call(std::string line) {
     bool ok = true;
     {
         std::lock_guard lock(state().mutex);
         for (const std::string& f : state().failing)
-            if (line.compare(0, f.size(), f) == 0) ok = false;
+            if (begins_with_words(line, f)) ok = false;
     }
     log(std::move(line));
     return ok;

@@ -99,10 +99,11 @@ static core::pixel_memory memory_of(const os_bitmap& b, const SDL_Rect& from) {
 // have nothing to show. Either way the paint ends no sooner than the display's
 // next refresh.
 void gdi_endpaint(os_window* window, os_dc* dc) {
-    if (!dc->source) return;
-    core::pixel_memory frame = memory_of(*dc->source, dc->from);
-    if (dc->dest.w > 0 && dc->dest.h > 0 && frame.width > 0)
-        sdl::show_frame(window, frame, dc->dest, true);
-    dc->source = nullptr;
+    if (dc->source) {
+        core::pixel_memory frame = memory_of(*dc->source, dc->from);
+        if (dc->dest.w > 0 && dc->dest.h > 0 && frame.width > 0)
+            sdl::show_frame(window, frame, dc->dest, true);
+        dc->source = nullptr;
+    }
     sdl::wait_for_refresh(window);
 }

@@ -16,6 +16,7 @@
 #include <filesystem>
 
 #include "app/title.h"
+#include "platform/desktop.h"
 #include "tools/artgen/disk.h"
 #include "tools/artgen/text.h"
 #include "tools/korvite/pack.h"
@@ -164,15 +165,14 @@ std::vector<module_file> read_modules(const make_options& o, disk_info& disk) {
 
 // The folder the running korvite lies in.
 std::string own_folder() {
-    char path[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return ".";
-    path[n] = '\0';
+    std::string path(os_modulefilename(nullptr, 0), '\0');
+    if (path.empty()) return ".";
+    os_modulefilename(path.data(), static_cast<uint32_t>(path.size() + 1));
     return std::filesystem::path(path).parent_path().string();
 }
 
 // The player named with --player, else the one beside korvite (a build tree),
-// else the one in korvite's installed data folder.
+// else the one in korvite's installed folder of programs (libexec).
 std::string find_player(const make_options& o) {
     if (o.player) return o.player;
     std::string folder = own_folder();
@@ -180,7 +180,8 @@ std::string find_player(const make_options& o) {
     std::string installed = folder + "/" + KORVITE_PLAYER_FOLDER + "/" + player_name;
     for (const std::string& path : {beside, installed})
         if (is_file(path)) return path;
-    die("no player %s beside korvite (%s) or in its data folder (%s); name one with --player FILE",
+    die("no player %s beside korvite (%s) or in its installed folder (%s); name one with --player "
+        "FILE",
         player_name, beside.c_str(), installed.c_str());
 }
 
