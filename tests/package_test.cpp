@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,7 +38,7 @@ const std::vector<std::string> makers_own = {"libfreetype6",      "libgif7",
 struct package_case {
     std::string name;
     std::vector<std::string> files;  // regular files, below the root
-    bool only_these;                 // files names all it holds, not only some
+    bool only_these;                 // it holds these and nothing else
     std::vector<std::string> depends, never;
 };
 
@@ -212,7 +211,9 @@ TEST(Packages, TheTarballHoldsBothPackagesTrees) {
 
 // Installing the listener's package (simulated, as on a system that has
 // nothing installed yet, so that everything it would bring in shows) pulls
-// in SDL2 and libopenmpt and none of the maker's libraries or fonts.
+// in SDL2 and libopenmpt and none of the maker's libraries or fonts. What
+// its dependencies merely recommend is left out: SDL2's own libdecor
+// recommends a cairo plugin, and cairo brings FreeType, libpng and a font.
 TEST(ListenersPackage, InstallingItPullsInNothingOfTheMakers) {
     std::string deb = deb_of(listener);
     ASSERT_FALSE(deb.empty());
