@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/disk.h"
 #include "data/heap.h"
 #include "tests/giflib_oracle.h"
 #include "tests/run.h"

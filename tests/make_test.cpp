@@ -197,14 +197,14 @@ const refusal refusals[] = {
          fs::remove(m + "/07-wide.it");
          return make_args(m, d);
      },
-     "modules holds 11 modules; a disk takes twelve"},
+     "modules holds 11 modules; a disk takes 12"},
     {"thirteen_modules",
      [](const scratch_dir& d) {
          std::string m = copy_disk_fixtures(d, "modules");
          fs::copy_file(m + "/02-short.it", m + "/13-extra.it");
          return make_args(m, d);
      },
-     "modules holds 13 modules; a disk takes twelve"},
+     "modules holds 13 modules; a disk takes 12"},
     {"a_file_that_is_not_a_module",
      [](const scratch_dir& d) {
          std::string m = copy_disk_fixtures(d, "modules");
@@ -236,7 +236,7 @@ const refusal refusals[] = {
      },
      "cannot write .*none/links.gif: No such file or directory"},
     {"order_lists_eleven", [](const scratch_dir& d) { return with_order(d, 11); },
-     "order.txt lists 11 modules; a disk takes twelve"},
+     "order.txt lists 11 modules; a disk takes 12"},
     {"order_names_a_missing_module",
      [](const scratch_dir& d) { return with_order(d, 11, "99-missing.it\n"); },
      "modules/99-missing.it is not a file"},

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/disk.h"
 #include "data/archive.h"
 #include "data/heap.h"
 #include "tools/korvite/check.h"
@@ -136,8 +137,10 @@ void must_be(const char* path, bool folder) {
 
 void gather_modules(const char* dir, disk_facts* d) {
     d->modules_dir = dir;
-    for (const screen& s : screens)
-        if (s.module) d->modules.push_back(check_module(dir, s.module));
+    for (const char* name : module_names) {
+        module_file m = read_module(std::string(dir) + "/" + name);
+        d->modules.push_back({name, m.found, m.loads, m.error});
+    }
 }
 
 }  // namespace
@@ -157,7 +160,7 @@ int check_command(int argc, char** argv) {
     d->archive_message = opened.message;
     if (d->archive_message.empty())
         for (int32_t i = 0; i < picture_count; ++i)
-            d->pictures[i] = gather_apart(o.disk, picture_name_of(i).text);
+            d->pictures[i] = gather_apart(o.disk, picture_names[i]);
     if (o.modules) gather_modules(o.modules, d.get());
     verdict v = judge_disk(*d);
     std::string report = verdict_text(v);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/disk.h"
 #include "data/archive.h"
 #include "data/heap.h"
 #include "pictures/picture.h"
@@ -18,9 +19,6 @@ namespace {
 // Room in the internal heap for a picture of 8192 x 8192 pixels of 4 bytes,
 // and some to spare for alignment.
 constexpr int32_t heap_size = 8192 * 8192 * 4 + 65536;
-
-// The alignment exponent start-up gives every picture.
-constexpr int32_t picture_alignment = 2;
 
 struct decode_options {
     const char* file = nullptr;

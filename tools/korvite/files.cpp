@@ -42,15 +42,27 @@ void die(const char* format, ...) {
     exit(1);
 }
 
-std::vector<uint8_t> read_file(const std::string& path) {
+bool read_whole_file(const std::string& path, std::vector<uint8_t>* bytes, std::string* error) {
     FILE* f = fopen(path.c_str(), "rb");
-    if (!f) die("cannot read %s: %s", path.c_str(), strerror(errno));
-    std::vector<uint8_t> bytes;
+    if (!f) {
+        *error = strerror(errno);
+        return false;
+    }
     uint8_t chunk[65536];
     size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-    if (ferror(f)) die("cannot read %s: %s", path.c_str(), strerror(errno));
+    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0)
+        bytes->insert(bytes->end(), chunk, chunk + n);
+    bool ok = !ferror(f);
+    if (!ok) *error = strerror(errno);
     fclose(f);
+    return ok;
+}
+
+std::vector<uint8_t> read_file(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!read_whole_file(path, &bytes, &error))
+        die("cannot read %s: %s", path.c_str(), error.c_str());
     return bytes;
 }
 

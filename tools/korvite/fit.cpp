@@ -5,7 +5,6 @@
 // picture, its size (checked, or scaled with --size), its colours (each to the
 // nearest entry of the palette, or its own when there is no palette), the GIF
 // in the player's subset, and a report of how far the colours moved.
-#include <strings.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +13,8 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "app/disk.h"
+#include "data/names.h"
 #include "tools/korvite/colour.h"
 #include "tools/korvite/disk_palette.h"
 #include "tools/korvite/gif_out.h"
@@ -23,16 +24,12 @@
 
 namespace {
 
-// A screen's size, wanted unless --size says otherwise.
-constexpr int32_t screen_width = 660, screen_height = 300;
-// The player's internal heap: no picture larger than it can be loaded.
-constexpr int64_t heap_bytes = 4 * 1024 * 1024;
-
 struct fit_options {
     const char* picture = nullptr;
     const char* out = nullptr;
     const char* palette = nullptr;
-    int32_t width = screen_width, height = screen_height;
+    // A screen's size, wanted unless --size says otherwise.
+    int32_t width = screen_size.width, height = screen_size.rows;
     bool sized = false;  // --size given: scale to it
     bool dither = false;
 };
@@ -49,13 +46,13 @@ void parse_size(const char* text, fit_options* o) {
         const char* rest = end + 1;
         height = strtol(rest, &end, 10);
         ok = errno == 0 && *end == '\0' && width >= 1 && width <= 65535 && height >= 1 &&
-             height <= 65535 && int64_t{width} * height <= heap_bytes;
+             height <= 65535 && int64_t{width} * height <= player_heap_size;
     }
     if (text[0] < '0' || text[0] > '9' || !ok) {
         fprintf(stderr,
                 "korvite: fit: --size takes WIDTHxHEIGHT, such as 660x300, of at most %lld "
                 "pixels (the player's heap), not %s\n",
-                static_cast<long long>(heap_bytes), text);
+                static_cast<long long>(player_heap_size), text);
         usage_error("fit");
     }
     o->width = static_cast<int32_t>(width);
@@ -93,7 +90,7 @@ fit_options parse_options(int argc, char** argv) {
     if (!o.out) usage_error("fit");
     // The player picks its reader by the name's extension.
     const char* dot = strrchr(o.out, '.');
-    if (!dot || strcasecmp(dot, ".gif") != 0)
+    if (!dot || !same_name(dot, ".gif"))
         die("%s: the output must be named .gif, as the player picks its reader by the extension",
             o.out);
     return o;

@@ -1,7 +1,7 @@
 // tools/korvite/make.cpp -- korvite make: a whole disk from twelve modules.
 // The player (musicdisk-bare) gets the disk's title line in place of its own
 // and the eighteen pictures drawn for the modules appended, and the modules
-// are copied beside it as tune01.it .. tune12.it.
+// are copied beside it under the names the player opens them by.
 #include "tools/korvite/make.h"
 
 #include <dirent.h>
@@ -15,19 +15,17 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/disk.h"
 #include "app/title.h"
 #include "platform/desktop.h"
 #include "tools/artgen/disk.h"
 #include "tools/artgen/text.h"
+#include "tools/korvite/modules.h"
 #include "tools/korvite/pack.h"
 #include "tools/korvite/tool.h"
 
 namespace {
 
-constexpr size_t disk_songs = 12;
-// The player refuses module files larger than this as not modules.
-constexpr size_t largest_module = 256u << 20;
-constexpr size_t title_field = sizeof title_line;  // 39 bytes of text and a zero
 constexpr const char* player_name = "musicdisk-bare";
 
 struct make_options {
@@ -82,12 +80,12 @@ std::string disk_title(const std::string& given) {
     if (title.empty()) die("the title is empty");
     if (title != given)
         fprintf(stderr, "korvite: the title reads \"%s\" on the disk\n", title.c_str());
-    if (title.size() < title_field) return title;
+    if (title.size() < size_t{title_field}) return title;
     size_t end = title_field - 1;
     while (end > 0 && (static_cast<unsigned char>(title[end]) & 0xC0) == 0x80) end--;
     title.resize(end);
     while (!title.empty() && title.back() == ' ') title.pop_back();
-    fprintf(stderr, "korvite: the title is longer than %zu bytes; it is cut to \"%s\"\n",
+    fprintf(stderr, "korvite: the title is longer than %d bytes; it is cut to \"%s\"\n",
             title_field - 1, title.c_str());
     return title;
 }
@@ -100,7 +98,7 @@ bool is_file(const std::string& path) {
 // The modules' file names in DIR: those --order lists, one a line (blank
 // lines and lines starting with '#' left out), else every file of DIR whose
 // name does not start with a dot, in the order of their names' bytes.
-std::vector<std::string> module_names(const make_options& o) {
+std::vector<std::string> source_names(const make_options& o) {
     std::vector<std::string> names;
     if (o.order) {
         std::vector<uint8_t> text = read_file(o.order);
@@ -117,8 +115,8 @@ std::vector<std::string> module_names(const make_options& o) {
                 die("%s lists %s twice", o.order, line.c_str());
             names.push_back(line);
         }
-        if (names.size() != disk_songs)
-            die("%s lists %zu modules; a disk takes twelve", o.order, names.size());
+        if (names.size() != song_count)
+            die("%s lists %zu modules; a disk takes %d", o.order, names.size(), song_count);
         return names;
     }
     DIR* dir = opendir(o.modules);
@@ -130,35 +128,35 @@ std::vector<std::string> module_names(const make_options& o) {
     }
     closedir(dir);
     std::sort(names.begin(), names.end());
-    if (names.size() != disk_songs)
-        die("%s holds %zu modules; a disk takes twelve (or list them with --order FILE)", o.modules,
-            names.size());
+    if (names.size() != song_count)
+        die("%s holds %zu modules; a disk takes %d (or list them with --order FILE)", o.modules,
+            names.size(), song_count);
     return names;
 }
 
-struct module_file {
+struct module {
     std::string path;
     std::vector<uint8_t> bytes;
 };
 
-// Every module read whole and looked at by libopenmpt, as the player will.
-std::vector<module_file> read_modules(const make_options& o, disk_info& disk) {
+// Every module read whole and judged as the player will take it, then read
+// for what the screens tell of it.
+std::vector<module> read_modules(const make_options& o, disk_info& disk) {
     struct stat st;
     if (stat(o.modules, &st) != 0) die("cannot read the folder %s: %s", o.modules, strerror(errno));
     if (!S_ISDIR(st.st_mode)) die("%s is not a folder", o.modules);
-    std::vector<module_file> modules;
-    for (const std::string& name : module_names(o)) {
-        module_file m{std::string(o.modules) + "/" + name, {}};
-        if (!is_file(m.path)) die("%s is not a file", m.path.c_str());
-        m.bytes = read_file(m.path);
-        if (m.bytes.size() > largest_module)
-            die("%s is larger than 256 MiB, which the player does not play", m.path.c_str());
+    std::vector<module> modules;
+    for (const std::string& name : source_names(o)) {
+        std::string path = std::string(o.modules) + "/" + name;
+        module_file m = read_module(path);
+        if (!m.found || !is_file(path)) die("%s is not a file", path.c_str());
         tune_info t;
-        if (!read_tune(m.bytes, name, t))
-            die("%s is not a module libopenmpt can play", m.path.c_str());
+        if (!m.loads || !read_tune(m.bytes, name, t))
+            die("%s is not a module libopenmpt can play (%s)", path.c_str(),
+                m.loads ? "not a module" : m.error.c_str());
         t.number = static_cast<int>(disk.tunes.size()) + 1;
         disk.tunes.push_back(t);
-        modules.push_back(std::move(m));
+        modules.push_back({path, std::move(m.bytes)});
     }
     return modules;
 }
@@ -189,6 +187,7 @@ std::string find_player(const make_options& o) {
 // compiled title line, found exactly once.
 void set_title(std::vector<uint8_t>& player, const std::string& path, const std::string& title) {
     const uint8_t* field = reinterpret_cast<const uint8_t*>(title_line);
+    static_assert(sizeof title_line == title_field);
     size_t count = 0, at = 0;
     for (auto it = player.begin();
          (it = std::search(it, player.end(), field, field + title_field)) != player.end(); ++it) {
@@ -231,7 +230,7 @@ int make_command(int argc, char** argv) {
     disk_info disk;
     disk.title = disk_title(o.title);
     std::string folder = folder_of_out(o.out);
-    std::vector<module_file> modules = read_modules(o, disk);
+    std::vector<module> modules = read_modules(o, disk);
     std::string player_path = find_player(o);
     std::vector<uint8_t> player = host_bytes(player_path);
     set_title(player, player_path, disk.title);
@@ -248,11 +247,7 @@ int make_command(int argc, char** argv) {
     // The disk is a new program, the modules and pictures new files.
     std::vector<output_file> outputs = {{o.out, player.data(), player.size(), new_program_mode()}};
     std::vector<std::string> tune_paths;
-    for (int i = 0; i < static_cast<int>(modules.size()); ++i) {
-        char name[24];
-        snprintf(name, sizeof name, "tune%02d.it", i + 1);
-        tune_paths.push_back(folder + "/" + name);
-    }
+    for (const char* name : module_names) tune_paths.push_back(folder + "/" + name);
     mode_t mode = new_file_mode();
     for (size_t i = 0; i < modules.size(); ++i)
         outputs.push_back({tune_paths[i], modules[i].bytes.data(), modules[i].bytes.size(), mode});

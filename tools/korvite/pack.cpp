@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "data/names.h"
 #include "tools/korvite/pack.h"
 #include "tools/korvite/tool.h"
 
@@ -43,15 +44,6 @@ std::string base_name(const std::string& path) {
     return path.substr(path.rfind('/') + 1);
 }
 
-bool same_name(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
 // Every entry needs a name that fits a row and that no other entry shares,
 // letter case aside, since the player finds names that way.
 void check_names(const std::vector<std::string>& files) {
@@ -62,7 +54,7 @@ void check_names(const std::vector<std::string>& files) {
             die("%s: the name %s is longer than %zu characters", files[i].c_str(), name.c_str(),
                 archive_name_full);
         for (size_t j = 0; j < i; ++j)
-            if (same_name(name, base_name(files[j])))
+            if (same_name(name.c_str(), base_name(files[j]).c_str()))
                 die("%s and %s would have the same name in the archive", files[j].c_str(),
                     files[i].c_str());
     }

@@ -6,7 +6,6 @@
 // paint_screen and the time drawn by draw_time into a frame of the player's
 // size; the DirectDraw-style path's 0x00RRGGBB converter widens the 5-6-5
 // frame to 8 bits a channel, as a display of 24 bits shows it.
-#include <strings.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -15,11 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "app/disk.h"
 #include "app/paint.h"
 #include "app/playtime.h"
 #include "app/startup.h"
 #include "data/heap.h"
-#include "tools/korvite/heap_plan.h"
+#include "data/names.h"
 #include "tools/korvite/link_overlay.h"
 #include "tools/korvite/picture_out.h"
 #include "tools/korvite/tool.h"
@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr int32_t frame_width = screen_size.width, frame_height = screen_size.rows;
 // The longest play time the player can show: its clock counts 2^32 ms.
 constexpr int64_t longest_time = 4294967;
 
@@ -92,7 +91,7 @@ int32_t screen_of(const char* text) {
     if (*text >= '0' && *text <= '9' && errno == 0 && *end == '\0')
         return number < screen_count ? static_cast<int32_t>(number) : -1;
     for (int32_t s = 0; s < screen_count; ++s)
-        if (strcasecmp(text, picture_name_of(2 + s).text) == 0) return s;
+        if (same_name(text, picture_names[first_screen_picture + s])) return s;
     return -1;
 }
 
@@ -133,7 +132,7 @@ int show_command(int argc, char** argv) {
     }
     // The player's own heap: a disk it cannot load, show cannot either, and
     // says so with the player's message.
-    h_init(static_cast<int32_t>(player_heap_size));
+    h_init(player_heap_size);
     load_assets_from(o.disk);
     std::vector<uint16_t> frame = player_frame(s, seconds);
     std::vector<uint32_t> shown(frame.size());
@@ -146,9 +145,9 @@ int show_command(int argc, char** argv) {
                     frame_height, pixel_form::xrgb8888, nullptr, &image, &error))
         die("cannot write %s: %s", o.out, error.c_str());
     write_file_atomically(o.out, image, new_file_mode());
-    printf("%s: screen %d (%s) at %lld:%02lld%s\n", o.out, s, picture_name_of(2 + s).text,
-           static_cast<long long>(seconds / 60), static_cast<long long>(seconds % 60),
-           o.links ? ", link areas outlined" : "");
+    printf("%s: screen %d (%s) at %lld:%02lld%s\n", o.out, s,
+           picture_names[first_screen_picture + s], static_cast<long long>(seconds / 60),
+           static_cast<long long>(seconds % 60), o.links ? ", link areas outlined" : "");
     if (fflush(stdout) != 0) die("cannot write to stdout: %s", strerror(errno));
     h_deinit();
     return 0;

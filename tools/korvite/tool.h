@@ -40,6 +40,10 @@ int show_command(int argc, char** argv);
 // loads as.
 void print_row(const archive_row& row);
 
+// The whole file into *bytes; false, with the system's reason in *error, when
+// it cannot be read.
+bool read_whole_file(const std::string& path, std::vector<uint8_t>* bytes, std::string* error);
+
 // The whole file; dies when it cannot be read.
 std::vector<uint8_t> read_file(const std::string& path);
 
