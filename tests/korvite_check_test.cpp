@@ -312,14 +312,18 @@ TEST(Check, RefusesWhatItCannotCheckWithAMessageNamingIt) {
         std::vector<std::string> args;
         std::string err;  // how stderr begins
     } cases[] = {
-        {{"check", "gone"}, "korvite: cannot read gone: No such file or directory\n"},
-        {{"check", "."}, "korvite: cannot read .: Is a directory\n"},
-        {{"check", "disk", "--modules", "disk"}, "korvite: cannot read disk: Not a directory\n"},
-        {{"check", "disk", "--modules", "gone"}, "korvite: cannot read gone: No such file"},
-        {{"check", "disk", "--module", "."}, "korvite: check: unknown option --module\n"},
-        {{"check", "disk", "--modules"}, "usage: korvite check DISK [--modules DIR]\n"},
-        {{"check"}, "usage: korvite check"},
-        {{"check", "disk", "disk"}, "usage: korvite check"},
+        {{"check", "gone"}, "korvite check: cannot read gone: No such file or directory\n"},
+        {{"check", "."}, "korvite check: cannot read .: Is a directory\n"},
+        {{"check", "disk", "--modules", "disk"},
+         "korvite check: cannot read disk: Not a directory\n"},
+        {{"check", "disk", "--modules", "gone"}, "korvite check: cannot read gone: No such file"},
+        {{"check", "disk", "--module", "."},
+         "korvite check: unknown option --module; did you mean --modules?\n"
+         "usage: korvite check DISK [--modules DIR]\n"},
+        {{"check", "disk", "--modules"},
+         "korvite check: --modules needs a value\nusage: korvite check DISK [--modules DIR]\n"},
+        {{"check"}, "korvite check: no DISK given\nusage: korvite check"},
+        {{"check", "disk", "disk"}, "korvite check: too many operands: disk\nusage: korvite check"},
     };
     for (const auto& c : cases) {
         run_result run = korvite(dir, c.args);

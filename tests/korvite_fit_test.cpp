@@ -388,8 +388,10 @@ TEST_F(Fit, BadInputEndsInAMessageAndNoFile) {
         {"a GIF with no colour table",
          {"fit", "small.png", "old.gif", "--size", "4x4", "--palette", "untabled.gif"},
          "untabled.gif has no global colour table"},
-        {"an unknown option", {"fit", "small.png", "old.gif", "--fast"}, "unknown option --fast"},
-        {"no output", {"fit", "small.png"}, "usage: korvite fit"},
+        {"an unknown option",
+         {"fit", "small.png", "old.gif", "--fast"},
+         "korvite fit: unknown option --fast\n"},
+        {"no output", {"fit", "small.png"}, "korvite fit: no OUT.gif given\nusage: korvite fit"},
     };
     std::vector<std::string> before = dir.names();
     for (const auto& c : cases) {
@@ -474,9 +476,9 @@ TEST(Help, EveryVerbHasItsHelpAndTheToolItsVersion) {
         std::vector<std::string> args;
         const char* message;
     } mistakes[] = {
-        {{"help", "unpack"}, "unknown command unpack"},
-        {{"help", "fit", "pack"}, "help takes one command's name"},
-        {{"--verbose"}, "unknown command --verbose"},
+        {{"help", "unpack"}, "korvite: unknown command unpack"},
+        {{"help", "fit", "pack"}, "korvite help: takes one verb's name, not 2 words"},
+        {{"--verbose"}, "korvite: unknown option --verbose"},
     };
     for (const auto& m : mistakes) {
         run_result run = korvite(dir, m.args);

@@ -220,20 +220,23 @@ TEST(Show, RefusesWithAMessageNamingWhatIsWrongAndWritesNothing) {
         std::string err;  // a line of stderr begins with it
     } cases[] = {
         {{disk, "16", "out.png"},
-         "korvite: show: no screen 16: give 0 to 15 or a screen's picture name"},
-        {{disk, "-1", "out.png"}, "korvite: show: no screen -1"},
-        {{disk, "credit.gif", "out.png"}, "korvite: show: no screen credit.gif"},
-        {{disk, "0", "out.png", "--time", "1:60"}, "korvite: show: --time takes M:SS"},
-        {{disk, "0", "out.png", "--time", "1:5"}, "korvite: show: --time takes M:SS"},
-        {{disk, "0", "out.png", "--time", ":05"}, "korvite: show: --time takes M:SS"},
-        {{disk, "0", "out.png", "--time", "71582:48"}, "korvite: show: --time takes M:SS"},
-        {{disk, "0", "out.png", "--time"}, "usage: korvite show DISK SCREEN OUT"},
-        {{disk, "0", "out.png", "--link"}, "korvite: show: unknown option --link"},
-        {{disk, "0"}, "usage: korvite show DISK SCREEN OUT"},
-        {{disk, "0", "out.png", "more"}, "usage: korvite show DISK SCREEN OUT"},
-        {{disk, "0", "no/such/folder/out.png"}, "korvite: cannot write no/such/folder/out.png"},
+         "korvite show: no screen 16: give 0 to 15 or a screen's picture name"},
+        {{disk, "-1", "out.png"}, "korvite show: no screen -1"},
+        {{disk, "credit.gif", "out.png"}, "korvite show: no screen credit.gif"},
+        {{disk, "0", "out.png", "--time", "1:60"}, "korvite show: --time takes M:SS"},
+        {{disk, "0", "out.png", "--time", "1:5"}, "korvite show: --time takes M:SS"},
+        {{disk, "0", "out.png", "--time", ":05"}, "korvite show: --time takes M:SS"},
+        {{disk, "0", "out.png", "--time", "71582:48"},
+         "korvite show: --time takes M:SS (seconds 00 to 59, at most 71582:47), not 71582:48"},
+        {{disk, "0", "out.png", "--time"}, "korvite show: --time needs a value"},
+        {{disk, "0", "out.png", "--link"},
+         "korvite show: unknown option --link; did you mean --links?"},
+        {{disk, "0"}, "korvite show: no OUT given"},
+        {{disk, "0", "out.png", "more"}, "korvite show: too many operands: more"},
+        {{disk, "0", "no/such/folder/out.png"},
+         "korvite show: cannot write no/such/folder/out.png"},
         {{"notadisk", "0", "out.png"},
-         "korvite system panic: load_assets: 4.gif has the wrong size (660 x 299, needs 660 x "
+         "korvite show: load_assets: 4.gif has the wrong size (660 x 299, needs 660 x "
          "300)"},
     };
     for (const auto& c : cases) {

@@ -143,8 +143,7 @@ TEST_F(Tool, CatFallsThroughToDiskAsThePlayerDoes) {
     run_result missing = korvite(dir, {"cat", "disk", "ghost.gif"});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.out, "");
-    EXPECT_NE(missing.err.find("korvite system panic: l_loadfile: ghost.gif not found"),
-              std::string::npos)
+    EXPECT_NE(missing.err.find("korvite cat: l_loadfile: ghost.gif not found"), std::string::npos)
         << missing.err;
 }
 
@@ -196,9 +195,9 @@ TEST_F(Tool, FailedRunsLeaveNoFileBehind) {
         {"a damaged archive on the program",
          {"pack", "--onto", "damaged", "out", "empty"},
          "damaged archive"},
-        {"no files", {"pack", "out"}, "usage: korvite pack"},
-        {"an unknown option", {"pack", "--fast", "out", "empty"}, "unknown option --fast"},
-        {"--onto without its program", {"pack", "--onto"}, "usage: korvite pack"},
+        {"no files", {"pack", "out"}, "korvite pack: no FILE given"},
+        {"an unknown option", {"pack", "--fast", "out", "empty"}, "korvite pack: unknown option"},
+        {"--onto without its program", {"pack", "--onto"}, "korvite pack: --onto needs a value"},
         {"an output in a missing folder", {"pack", "nofolder/out", "empty"}, "cannot write"},
         {"an output that is a folder", {"pack", "sub", "empty"}, "cannot write sub"},
     };

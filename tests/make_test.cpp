@@ -285,7 +285,7 @@ TEST_P(MakeRefuses, WithAMessageStatusOneAndNothingWritten) {
     std::vector<std::string> args = GetParam().setup(dir);
     run_result made = korvite(args);
     EXPECT_EQ(made.status, 1);
-    EXPECT_THAT(made.err, ContainsRegex(std::string("^korvite: (.*/)?") + GetParam().message))
+    EXPECT_THAT(made.err, ContainsRegex(std::string("^korvite make: (.*/)?") + GetParam().message))
         << made.err;
     EXPECT_EQ(made.out, "");
     EXPECT_EQ(listing(dir.path("out")), (std::vector<std::string>{"musicdisk", "tune01.it"}));

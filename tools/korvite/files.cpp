@@ -1,12 +1,10 @@
-// tools/korvite/files.cpp -- the commands' fatal error, whole-file reads and
-// atomic writes.
+// tools/korvite/files.cpp -- whole-file reads and atomic writes.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,16 +28,6 @@ static void drop_pending() {
         if (name[0]) unlink(name);
         name[0] = '\0';
     }
-}
-
-void die(const char* format, ...) {
-    fputs("korvite: ", stderr);
-    va_list args;
-    va_start(args, format);
-    vfprintf(stderr, format, args);
-    va_end(args);
-    fputc('\n', stderr);
-    exit(1);
 }
 
 bool read_whole_file(const std::string& path, std::vector<uint8_t>* bytes, std::string* error) {

@@ -2,8 +2,6 @@
 // The player (musicdisk-bare) gets the disk's title line in place of its own
 // and the eighteen pictures drawn for the modules appended, and the modules
 // are copied beside it under the names the player opens them by.
-#include "tools/korvite/make.h"
-
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +19,7 @@
 #include "tools/artgen/disk.h"
 #include "tools/artgen/text.h"
 #include "tools/korvite/modules.h"
+#include "tools/korvite/options.h"
 #include "tools/korvite/pack.h"
 #include "tools/korvite/tool.h"
 
@@ -38,37 +37,16 @@ struct make_options {
     const char* pictures = nullptr;
 };
 
-// Options may stand before or after OUT; "--" ends them.
 make_options parse_options(int argc, char** argv) {
     make_options o;
-    bool options = true;
-    for (int i = 0; i < argc; ++i) {
-        const char* arg = argv[i];
-        if (options && strncmp(arg, "--", 2) == 0) {
-            if (strcmp(arg, "--") == 0) {
-                options = false;
-                continue;
-            }
-            const char** value = nullptr;
-            if (strcmp(arg, "--modules") == 0) value = &o.modules;
-            if (strcmp(arg, "--title") == 0) value = &o.title;
-            if (strcmp(arg, "--order") == 0) value = &o.order;
-            if (strcmp(arg, "--player") == 0) value = &o.player;
-            if (strcmp(arg, "--fonts") == 0) value = &o.fonts;
-            if (strcmp(arg, "--pictures") == 0) value = &o.pictures;
-            if (!value) {
-                fprintf(stderr, "korvite: make: unknown option %s\n", arg);
-                usage_error("make");
-            }
-            if (i + 1 == argc) usage_error("make");
-            *value = argv[++i];
-        } else if (!o.out) {
-            o.out = arg;
-        } else {
-            usage_error("make");
-        }
-    }
-    if (!o.modules || !o.title || !o.out) usage_error("make");
+    o.out = parse_command_line(
+        argc, argv,
+        {value_option("--modules", &o.modules), value_option("--title", &o.title),
+         value_option("--order", &o.order), value_option("--player", &o.player),
+         value_option("--fonts", &o.fonts), value_option("--pictures", &o.pictures)},
+        {"OUT"})[0];
+    if (!o.modules) usage_error("no --modules DIR given");
+    if (!o.title) usage_error("no --title TEXT given");
     return o;
 }
 
@@ -78,15 +56,13 @@ make_options parse_options(int argc, char** argv) {
 std::string disk_title(const std::string& given) {
     std::string title = clean_text(given);
     if (title.empty()) die("the title is empty");
-    if (title != given)
-        fprintf(stderr, "korvite: the title reads \"%s\" on the disk\n", title.c_str());
+    if (title != given) say("the title reads \"%s\" on the disk", title.c_str());
     if (title.size() < size_t{title_field}) return title;
     size_t end = title_field - 1;
     while (end > 0 && (static_cast<unsigned char>(title[end]) & 0xC0) == 0x80) end--;
     title.resize(end);
     while (!title.empty() && title.back() == ' ') title.pop_back();
-    fprintf(stderr, "korvite: the title is longer than %d bytes; it is cut to \"%s\"\n",
-            title_field - 1, title.c_str());
+    say("the title is longer than %d bytes; it is cut to \"%s\"", title_field - 1, title.c_str());
     return title;
 }
 
@@ -215,17 +191,7 @@ std::string folder_of_out(const std::string& out) {
     return folder;
 }
 
-}  // namespace
-
-const char* const make_help =
-    "make takes the modules from DIR in the order of their names, or as FILE lists\n"
-    "them (one name a line). The title (39 bytes at most) is drawn on the intro and\n"
-    "becomes the window's caption. The player is --player FILE, else musicdisk-bare\n"
-    "beside korvite, else " KORVITE_PLAYER_FOLDER "/musicdisk-bare from korvite's folder;\n"
-    "the DejaVu fonts come from --fonts DIR, else " KORVITE_FONT_DIR ".\n"
-    "--pictures DIR also writes the eighteen pictures there as files.\n";
-
-int make_command(int argc, char** argv) {
+int make(int argc, char** argv) {
     make_options o = parse_options(argc, argv);
     disk_info disk;
     disk.title = disk_title(o.title);
@@ -265,3 +231,18 @@ int make_command(int argc, char** argv) {
     }
     return 0;
 }
+
+}  // namespace
+
+extern const command make_verb = {
+    "make",
+    "--modules DIR --title TEXT [--order FILE] [--player FILE] [--fonts DIR] [--pictures DIR] OUT",
+    "make a disk of the twelve modules in DIR: OUT is the player with their pictures, the "
+    "modules go beside it",
+    "make takes the modules from DIR in the order of their names, or as FILE lists\n"
+    "them (one name a line). The title (39 bytes at most) is drawn on the intro and\n"
+    "becomes the window's caption. The player is --player FILE, else musicdisk-bare\n"
+    "beside korvite, else " KORVITE_PLAYER_FOLDER "/musicdisk-bare from korvite's folder;\n"
+    "the DejaVu fonts come from --fonts DIR, else " KORVITE_FONT_DIR ".\n"
+    "--pictures DIR also writes the eighteen pictures there as files.\n",
+    make};

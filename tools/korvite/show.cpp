@@ -21,6 +21,7 @@
 #include "data/heap.h"
 #include "data/names.h"
 #include "tools/korvite/link_overlay.h"
+#include "tools/korvite/options.h"
 #include "tools/korvite/picture_out.h"
 #include "tools/korvite/tool.h"
 #include "video/convert.h"
@@ -41,28 +42,12 @@ struct show_options {
 
 show_options parse_options(int argc, char** argv) {
     show_options o;
-    const char** operands[] = {&o.disk, &o.screen, &o.out};
-    size_t given = 0;
-    bool options = true;
-    for (int i = 0; i < argc; ++i) {
-        const char* arg = argv[i];
-        if (options && strcmp(arg, "--") == 0) {
-            options = false;
-        } else if (options && strcmp(arg, "--links") == 0) {
-            o.links = true;
-        } else if (options && strcmp(arg, "--time") == 0) {
-            if (i + 1 == argc) usage_error("show");
-            o.time = argv[++i];
-        } else if (options && strncmp(arg, "--", 2) == 0) {
-            fprintf(stderr, "korvite: show: unknown option %s\n", arg);
-            usage_error("show");
-        } else if (given < 3) {
-            *operands[given++] = arg;
-        } else {
-            usage_error("show");
-        }
-    }
-    if (given < 3) usage_error("show");
+    std::vector<const char*> operands = parse_command_line(
+        argc, argv, {value_option("--time", &o.time), flag_option("--links", &o.links)},
+        {"DISK", "SCREEN", "OUT"});
+    o.disk = operands[0];
+    o.screen = operands[1];
+    o.out = operands[2];
     return o;
 }
 
@@ -112,24 +97,17 @@ std::vector<uint16_t> player_frame(int32_t s, int64_t seconds) {
     return frame;
 }
 
-}  // namespace
-
-int show_command(int argc, char** argv) {
+int show(int argc, char** argv) {
     show_options o = parse_options(argc, argv);
     int32_t s = screen_of(o.screen);
-    if (s < 0) {
-        fprintf(stderr, "korvite: show: no screen %s: give 0 to 15 or a screen's picture name\n",
-                o.screen);
-        usage_error("show");
-    }
+    if (s < 0)
+        usage_error("no screen %s: give 0 to %d or a screen's picture name", o.screen,
+                    screen_count - 1);
     int64_t seconds = seconds_of(o.time);
-    if (seconds < 0) {
-        fprintf(stderr,
-                "korvite: show: --time takes M:SS (seconds 00 to 59, at most 71582:47), "
-                "not %s\n",
-                o.time);
-        usage_error("show");
-    }
+    if (seconds < 0)
+        usage_error("--time takes M:SS (seconds 00 to 59, at most %lld:%02lld), not %s",
+                    static_cast<long long>(longest_time / 60),
+                    static_cast<long long>(longest_time % 60), o.time);
     // The player's own heap: a disk it cannot load, show cannot either, and
     // says so with the player's message.
     h_init(player_heap_size);
@@ -152,3 +130,21 @@ int show_command(int argc, char** argv) {
     h_deinit();
     return 0;
 }
+
+}  // namespace
+
+extern const command show_verb = {
+    "show", "DISK SCREEN OUT [--time M:SS] [--links]",
+    "draw screen SCREEN of DISK into OUT exactly as the player presents it",
+    "SCREEN is 0 to 15 or a screen's picture name: 0 the intro, 1 to 12 the songs,\n"
+    "13 modinfo.gif, 14 credits.gif, 15 greetings.gif. The pictures are loaded as\n"
+    "the player at DISK loads them, the screen is painted through the palette of\n"
+    "greetings.gif, and the play time drawn by the player's own code: 0:00, or\n"
+    "the time --time gives. The 16-bit frame is widened to 8 bits a channel as\n"
+    "the player's DirectDraw-style output does for a display of 24 bits (31\n"
+    "becomes 255, full green 254). --links outlines each link area, yellow for\n"
+    "codes 1 to 18, red for codes that do nothing, and writes its code in it (in\n"
+    "areas of 20 pixels or more). OUT is a PNG when it ends in .png, a PPM\n"
+    "otherwise. A disk the player cannot load stops show with the player's\n"
+    "message.\n",
+    show};

@@ -1,9 +1,10 @@
-// tools/korvite/tool.h -- what the korvite commands share: their table, the
-// fatal error of a command, and whole-file reads and atomic writes.
+// tools/korvite/tool.h -- what the korvite verbs share: their row in the
+// dispatcher, their messages, and whole-file reads and atomic writes.
 //
-// Each command is one function over its own arguments (after the command's
-// name), listed once in main's table with its usage and help; main dispatches
-// on it and answers --help, help VERB and --version for all of them.
+// Each verb's file defines its row (a command, named VERB_verb) with its usage,
+// help and run function; main.cpp is the list of rows, dispatches on the first
+// argument and answers help VERB, --help and --version. A verb reads its
+// arguments with parse_command_line (options.h).
 #pragma once
 #include <sys/types.h>
 
@@ -18,23 +19,26 @@ struct command {
     const char* usage;    // the arguments, as the usage text shows them
     const char* summary;  // one line on what it does
     const char* details;  // what its --help adds: paragraphs of lines within 80 columns
-    int (*run)(int argc, char** argv);
+    int (*run)(int argc, char** argv);  // on the arguments after the verb's name
 };
 
-int pack_command(int argc, char** argv);
-int list_command(int argc, char** argv);
-int cat_command(int argc, char** argv);
-int decode_command(int argc, char** argv);
-int fit_command(int argc, char** argv);
-int check_command(int argc, char** argv);
-int show_command(int argc, char** argv);
+// Makes c the verb whose name leads every message from now on, the engine's
+// fatal messages among them. main calls it before c's run.
+void enter_verb(const command& c);
 
-// The command's usage line on stderr, then exit status 1.
-[[noreturn]] void usage_error(const char* name);
+// The verb's help: its usage, summary and details, on stdout.
+void print_help(const command& c);
 
-// "korvite: <text>" on stderr, then exit status 1. Nothing has been written by
-// then: outputs only appear, whole, at the end of a command.
+// "korvite VERB: <text>" on stderr ("korvite: " before a verb is entered).
+void say(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// say, then exit status 1. Nothing has been written by then: outputs only
+// appear, whole, at the end of a verb.
 [[noreturn]] void die(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// say, then the verb's usage line and where to read more, then exit status 1:
+// for a command line the verb cannot take.
+[[noreturn]] void usage_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // One row of a listing: name, method, stored size, and the length the entry
 // loads as.
