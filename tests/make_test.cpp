@@ -127,6 +127,38 @@ TEST(Make, LongTitleIsCutToTheCaptionAndSaidSo) {
     expect_checks_clean(dir.path("disk"), dir.root.string());
 }
 
+// The caption's field holds 39 bytes and its zero. Plain titles at the
+// boundary: 39 bytes are kept whole and nothing is said; 40 and 41 are cut
+// to 39 and make says so; either way the 40-byte field in the disk holds the
+// 39 bytes and ends in its zero, as the player copies it into its caption.
+TEST(Make, PlainTitlesOfThirtyNineFortyAndFortyOneBytes) {
+    const std::string kept = "Thirty-nine plain ASCII bytes, no more!";
+    ASSERT_EQ(kept.size(), 39u);
+    const struct {
+        std::string title;
+        std::string err;
+    } cases[] = {
+        {kept, ""},
+        {kept + "X",
+         "korvite make: the title is longer than 39 bytes; it is cut to \"" + kept + "\"\n"},
+        {kept + "XY",
+         "korvite make: the title is longer than 39 bytes; it is cut to \"" + kept + "\"\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.title.size()) + " bytes");
+        scratch_dir dir;
+        run_result made =
+            korvite({"make", "--modules", fixtures, "--title", c.title, dir.path("disk")});
+        ASSERT_EQ(made.status, 0) << made.err;
+        EXPECT_EQ(made.err, c.err);
+        std::vector<uint8_t> disk = file_bytes(dir.path("disk"));
+        ASSERT_EQ(count_of(disk, kept), 1u);
+        auto field = std::search(disk.begin(), disk.end(), kept.begin(), kept.end());
+        ASSERT_GE(disk.end() - field, 40);
+        EXPECT_EQ(std::string(field, field + 40), kept + '\0');
+    }
+}
+
 mode_t mode_of(const std::string& path) {
     struct stat st {};
     EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
