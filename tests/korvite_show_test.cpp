@@ -233,8 +233,7 @@ TEST(Show, RefusesWithAMessageNamingWhatIsWrongAndWritesNothing) {
          "korvite show: unknown option --link; did you mean --links?"},
         {{disk, "0"}, "korvite show: no OUT given"},
         {{disk, "0", "out.png", "more"}, "korvite show: too many operands: more"},
-        {{disk, "0", "no/such/folder/out.png"},
-         "korvite show: cannot write no/such/folder/out.png"},
+        {{disk, "0", "notadisk/out.png"}, "korvite show: cannot write notadisk/out.png: Not a"},
         {{"notadisk", "0", "out.png"},
          "korvite show: load_assets: 4.gif has the wrong size (660 x 299, needs 660 x "
          "300)"},

@@ -198,7 +198,7 @@ TEST_F(Tool, FailedRunsLeaveNoFileBehind) {
         {"no files", {"pack", "out"}, "korvite pack: no FILE given"},
         {"an unknown option", {"pack", "--fast", "out", "empty"}, "korvite pack: unknown option"},
         {"--onto without its program", {"pack", "--onto"}, "korvite pack: --onto needs a value"},
-        {"an output in a missing folder", {"pack", "nofolder/out", "empty"}, "cannot write"},
+        {"an output under a file", {"pack", "text.txt/out", "empty"}, "Not a directory"},
         {"an output that is a folder", {"pack", "sub", "empty"}, "cannot write sub"},
     };
     std::vector<std::string> before = dir.names();
@@ -357,6 +357,9 @@ TEST_F(Tool, AFailedDecodeLeavesNoFileBehind) {
     cut.resize(cut.size() - 5);
     dir.write("cut.gif", cut);
     dir.write("out.ppm", "old picture");
+    dir.write("plain", "a file");
+    // A link to nothing passes for a missing folder until one is made in its place.
+    ASSERT_EQ(symlink("nowhere", dir.path("dangling").c_str()), 0);
     const struct {
         const char* what;
         std::vector<std::string> args;
@@ -374,9 +377,12 @@ TEST_F(Tool, AFailedDecodeLeavesNoFileBehind) {
         {"a name of no picture type",
          {"decode", "six.png", "--raw", "a.raw"},
          "l_loadpic: unidentified picture six.png"},
-        {"one output that cannot be written",
-         {"decode", "six.gif", "--raw", "a.raw", "--palette", "nofolder/p", "--ppm", "out.ppm"},
-         "cannot write nofolder/p"},
+        {"a file where a folder must be",
+         {"decode", "six.gif", "--raw", "a.raw", "--palette", "plain/p", "--ppm", "out.ppm"},
+         "cannot write plain/p: Not a directory"},
+        {"a folder that cannot be made, after another was made",
+         {"decode", "six.gif", "--raw", "new/deeper/a.raw", "--palette", "dangling/p"},
+         "cannot write dangling/p"},
         {"an output that is a folder",
          {"decode", "six.gif", "--raw", "a.raw", "--ppm", "sub"},
          "cannot write sub"},

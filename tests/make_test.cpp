@@ -200,6 +200,38 @@ TEST(Make, WhatKorviteWritesGetsTheModeOfANewFile) {
     }
 }
 
+// A disk maker names a new folder for an output more often than not: every
+// verb that writes makes the folders missing on the way to its outputs, as
+// mkdir -p does, with the mode of a new folder. (A run that fails after
+// making one takes it away again: Tool.AFailedDecodeLeavesNoFileBehind.)
+TEST(Make, EveryVerbMakesTheFoldersItsOutputsNeed) {
+    scratch_dir dir;
+    const std::string disk = dir.path("made/disk/musicdisk");
+    const std::vector<std::vector<std::string>> runs = {
+        {"make", "--modules", fixtures, "--title", "Folders", "--pictures",
+         dir.path("made/pictures"), disk},
+        {"show", disk, "0", dir.path("shown/intro.png")},
+        {"decode", "numbers.gif", "--from", disk, "--raw", dir.path("decoded/raw/font.raw"),
+         "--image", dir.path("decoded/font.png")},
+        {"fit", dir.path("made/pictures/2.gif"), dir.path("fitted/a/b/2.gif")},
+        {"pack", dir.path("packed/archive"), dir.path("made/pictures/links.gif")},
+    };
+    mode_t before = umask(022);
+    for (const std::vector<std::string>& args : runs) {
+        run_result r = korvite(args);
+        EXPECT_EQ(r.status, 0) << args[0] << ": " << r.err;
+    }
+    umask(before);
+    for (const char* folder : {"made", "made/disk", "made/pictures", "shown", "decoded",
+                               "decoded/raw", "fitted", "fitted/a", "fitted/a/b", "packed"})
+        EXPECT_EQ(mode_of(dir.path(folder)), 0755u) << folder;
+    for (const char* file : {"shown/intro.png", "decoded/raw/font.raw", "decoded/font.png",
+                             "fitted/a/b/2.gif", "packed/archive", "made/pictures/greetings.gif"})
+        EXPECT_TRUE(fs::is_regular_file(dir.path(file))) << file;
+    EXPECT_EQ(listing(dir.path("made/disk")), disk_files());
+    expect_checks_clean(disk, dir.path("made/disk"));
+}
+
 struct refusal {
     const char* name;
     // Prepares the case in the scratch folder; returns make's arguments.
@@ -262,11 +294,12 @@ const refusal refusals[] = {
          return args;
      },
      "cannot write .*out: Is a directory"},
-    {"pictures_folder_missing",
+    {"pictures_under_a_file",
      [](const scratch_dir& d) {
-         return make_args(fixtures, d, {"--pictures", d.path("none")});
+         d.write("plain", std::string("a file"));
+         return make_args(fixtures, d, {"--pictures", d.path("plain/pictures")});
      },
-     "cannot write .*none/links.gif: No such file or directory"},
+     "cannot write .*plain/pictures/links.gif: Not a directory"},
     {"order_lists_eleven", [](const scratch_dir& d) { return with_order(d, 11); },
      "order.txt lists 11 modules; a disk takes 12"},
     {"order_names_a_missing_module",

@@ -178,24 +178,24 @@ void set_title(std::vector<uint8_t>& player, const std::string& path, const std:
     std::copy(title.begin(), title.end(), player.begin() + at);
 }
 
-// OUT's folder has to be there; finding out before the pictures are drawn
-// saves the wait.
-std::string folder_of_out(const std::string& out) {
-    std::filesystem::path parent = std::filesystem::path(out).parent_path();
-    std::string folder = parent.empty() ? std::string(".") : parent.string();
-    struct stat st;
-    if (stat(folder.c_str(), &st) != 0) die("cannot write %s: %s", out.c_str(), strerror(errno));
-    if (!S_ISDIR(st.st_mode)) die("cannot write %s: %s", out.c_str(), strerror(ENOTDIR));
-    if (stat(out.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-        die("cannot write %s: %s", out.c_str(), strerror(EISDIR));
-    return folder;
+// The folder of OUT, where the modules go too. What cannot be written (a file
+// where a folder must be) is found out before the pictures are drawn, which
+// saves the wait; a folder that is missing is made when the disk is written.
+std::string folder_of_out(const make_options& o) {
+    std::string error;
+    if (!can_write(o.out, &error)) die("cannot write %s: %s", o.out, error.c_str());
+    std::string first_picture = std::string(o.pictures ? o.pictures : "") + "/" + picture_names[0];
+    if (o.pictures && !can_write(first_picture, &error))
+        die("cannot write %s: %s", first_picture.c_str(), error.c_str());
+    std::filesystem::path parent = std::filesystem::path(o.out).parent_path();
+    return parent.empty() ? std::string(".") : parent.string();
 }
 
 int make(int argc, char** argv) {
     make_options o = parse_options(argc, argv);
     disk_info disk;
     disk.title = disk_title(o.title);
-    std::string folder = folder_of_out(o.out);
+    std::string folder = folder_of_out(o);
     std::vector<module> modules = read_modules(o, disk);
     std::string player_path = find_player(o);
     std::vector<uint8_t> player = host_bytes(player_path);

@@ -59,6 +59,11 @@ mode_t file_mode(const std::string& path);
 mode_t new_file_mode();
 mode_t new_program_mode();
 
+// Whether path can be written: it is no folder, and what stands on the way to
+// its folder are folders, or nothing yet (write_files_atomically makes them);
+// false with the reason in *error.
+bool can_write(const std::string& path, std::string* error);
+
 struct output_file {
     std::string path;
     const uint8_t* data;
@@ -68,7 +73,8 @@ struct output_file {
 
 // Writes each output to a new file beside its path and, once all of them are
 // whole, renames them into place, so that each path holds either its old
-// contents or all of the new ones. Dies on failure, leaving no new file
-// behind.
+// contents or all of the new ones. Folders missing on the way to an output
+// are made first (and stay); on failure, or when the run is interrupted,
+// nothing new is left behind: no new file, and no folder it made.
 void write_files_atomically(const std::vector<output_file>& outputs);
 void write_file_atomically(const std::string& path, const std::vector<uint8_t>& bytes, mode_t mode);
