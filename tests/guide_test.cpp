@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "tests/e2e_support.h"
+#include "tests/files.h"
+#include "tests/paths.h"
 #include "tests/run.h"
 #include "tests/scratch.h"
 #include "tests/xserver.h"
@@ -73,19 +75,10 @@ void lay_out_build_folder(const scratch_dir& dir) {
 std::vector<uint32_t> shown_by_korvite(const std::string& folder, int screen,
                                        const std::string& time) {
     std::string out = folder + "/shown.ppm";
-    std::string command = build + "/korvite show " + folder + "/mydisk " + std::to_string(screen) +
-                          " " + out + " --time " + time + " > /dev/null";
-    if (x_command(command, 20) != 0) return {};
-    std::ifstream in(out, std::ios::binary);
-    bytes file((std::istreambuf_iterator<char>(in)), {});
-    size_t header = std::string("P6\n660 300\n255\n").size();
-    if (file.size() != header + 3 * width * height) return {};
-    std::vector<uint32_t> pixels(width * height);
-    for (size_t i = 0; i < pixels.size(); ++i) {
-        const uint8_t* p = &file[header + 3 * i];
-        pixels[i] = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-    }
-    return pixels;
+    if (korvite({"show", folder + "/mydisk", std::to_string(screen), out, "--time", time}).status !=
+        0)
+        return {};
+    return read_ppm(file_bytes(out)).pixels;
 }
 
 // Reads the window until it shows what korvite show draws for screen at the
@@ -117,7 +110,7 @@ TEST(Guide, ItsCommandsMakeADiskThatShowsWhatKorviteShowDrew) {
     for (size_t i = 0; i < blocks.size(); ++i)
         script += "{\n" + blocks[i].commands + "} > " + outputs.path(std::to_string(i)) + "\n";
     outputs.write("guide.sh", script);
-    run_result run = run_in(dir, "/bin/bash", {outputs.path("guide.sh")});
+    run_result run = ::run({"/bin/bash", outputs.path("guide.sh")}, dir.root);
     ASSERT_EQ(run.status, 0) << run.err;
     for (size_t i = 0; i < blocks.size(); ++i) {
         if (!blocks[i].shows_output) continue;

@@ -41,19 +41,19 @@ TEST_F(Options, StandAnywhereTakeTheirValueEitherWayAndEndAtTheDoubleDash) {
         {"an operand that looks like an option, after --", {"pack", "--", "--odd", "a.txt"}, ""},
     };
     for (const auto& c : cases) {
-        run_result r = korvite(dir, c.args);
+        run_result r = korvite(c.args, dir.root);
         EXPECT_EQ(r.status, 0) << c.what << ": " << r.err;
         if (!c.out.empty()) {
             EXPECT_EQ(r.out, c.out) << c.what;
         }
     }
     // --store came after the files and still stored them; "--odd" is a file.
-    EXPECT_NE(korvite(dir, {"list", "packed"}).out.find("stored"), std::string::npos);
-    run_result odd = korvite(dir, {"list", "--", "--odd"});
+    EXPECT_NE(korvite({"list", "packed"}, dir.root).out.find("stored"), std::string::npos);
+    run_result odd = korvite({"list", "--", "--odd"}, dir.root);
     EXPECT_EQ(odd.status, 0) << odd.err;
     EXPECT_EQ(odd.out.rfind("a.txt ", 0), 0u) << odd.out;
     // After --, "-h" is a name like any other, not a request for help.
-    run_result named = korvite(dir, {"cat", "packed", "--", "-h"});
+    run_result named = korvite({"cat", "packed", "--", "-h"}, dir.root);
     EXPECT_EQ(named.status, 1);
     EXPECT_EQ(named.err, "korvite cat: l_loadfile: -h not found\n");
 }
@@ -64,7 +64,7 @@ TEST_F(Options, HelpIsAnsweredWhereverItStandsWhateverElseIsWrong) {
           {"show", "-h"},
           {"make", "--title", "--help", "out"},
           {"fit", "a", "b", "c", "--help"}}) {
-        run_result r = korvite(dir, args);
+        run_result r = korvite(args, dir.root);
         EXPECT_EQ(r.status, 0) << args[0] << ": " << r.err;
         EXPECT_EQ(r.out.rfind("usage: korvite " + args[0] + " ", 0), 0u) << r.out;
         EXPECT_EQ(r.err, "");
@@ -111,7 +111,7 @@ TEST_F(Options, EveryMistakeIsSaidOneWayWithTheNearestValidWord) {
         {{"help", "shwo"}, "korvite: unknown command shwo; did you mean show?", false},
     };
     for (const auto& c : cases) {
-        run_result r = korvite(dir, c.args);
+        run_result r = korvite(c.args, dir.root);
         SCOPED_TRACE(c.first_line);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "");
@@ -121,7 +121,7 @@ TEST_F(Options, EveryMistakeIsSaidOneWayWithTheNearestValidWord) {
         EXPECT_EQ(usage, c.usage) << r.err;
     }
     // A word far from every verb gets the list of them instead.
-    run_result far = korvite(dir, {"unpack"});
+    run_result far = korvite({"unpack"}, dir.root);
     EXPECT_EQ(far.err.rfind("korvite: unknown command unpack\nusage:\n", 0), 0u) << far.err;
 }
 

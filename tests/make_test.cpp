@@ -16,6 +16,7 @@
 
 #include "app/title.h"
 #include "tests/make_support.h"
+#include "tests/paths.h"
 #include "tools/tunegen/fixtures.h"
 
 namespace {
@@ -27,10 +28,10 @@ using ::testing::HasSubstr;
 const std::string fixtures = std::string(KORVITE_FIXTURES_DIR) + "/" + disk_fixture_dir;
 const std::string bare_player = std::string(KORVITE_BUILD_DIR) + "/musicdisk-bare";
 
+// A made disk's folder: the disk, then its modules under the player's names.
 std::vector<std::string> disk_files() {
     std::vector<std::string> names{"musicdisk"};
-    for (int n = 1; n <= 12; ++n)
-        names.push_back((n < 10 ? "tune0" : "tune") + std::to_string(n) + ".it");
+    names.insert(names.end(), std::begin(module_names), std::end(module_names));
     return names;
 }
 
@@ -78,11 +79,7 @@ TEST(Make, DiskOfSomeoneElsesModulesHasItsModulesCaptionAndPictures) {
 
     // Every picture loads from the disk's own archive through the player's
     // reader (from a folder with none of them), at the size the player takes.
-    const char* names[] = {"links.gif",   "numbers.gif", "intro.gif",    "1.gif",  "2.gif",
-                           "3.gif",       "4.gif",       "5.gif",        "6.gif",  "7.gif",
-                           "8.gif",       "9.gif",       "10.gif",       "11.gif", "12.gif",
-                           "modinfo.gif", "credits.gif", "greetings.gif"};
-    for (const char* name : names) {
+    for (const char* name : picture_names) {
         run_result loaded = korvite({"decode", name, "--from", out}, dir.path("elsewhere"));
         EXPECT_EQ(loaded.status, 0) << name << ": " << loaded.err;
         EXPECT_EQ(loaded.out, std::string(name) == "numbers.gif" ? "84 12 2\n" : "660 300 2\n")

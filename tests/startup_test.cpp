@@ -27,6 +27,8 @@
 
 namespace {
 
+// The screens' pictures by name, as the player's contract gives them; the
+// rest of the tests take them from the engine's own list (app/disk.h).
 const char* const screen_names[] = {"intro.gif", "1.gif",       "2.gif",       "3.gif",
                                     "4.gif",     "5.gif",       "6.gif",       "7.gif",
                                     "8.gif",     "9.gif",       "10.gif",      "11.gif",
@@ -55,7 +57,7 @@ std::vector<std::pair<std::string, giflib::bytes>> pictures(int font_width = 84,
     out.emplace_back("numbers.gif", giflib::write(font_width, font_rows, font, palette(101)));
     for (int n = 0; n < 16; ++n) {
         int width = n == 3 ? screen_width : 660;
-        out.emplace_back(screen_names[n],
+        out.emplace_back(picture_names[first_screen_picture + n],
                          giflib::write(width, 300,
                                        giflib::bytes(static_cast<size_t>(width) * 300, n),
                                        palette(n)));

@@ -84,11 +84,7 @@ int32_t screen_of(const char* text) {
 // frame buffer is given the player's size and format for draw_time.
 std::vector<uint16_t> player_frame(int32_t s, int64_t seconds) {
     std::vector<uint16_t> frame(static_cast<size_t>(frame_width) * frame_height);
-    v_width = frame_width;
-    v_height = frame_height;
-    v_pitch = frame_width * 2;
-    v_size = v_pitch * frame_height;
-    v_buffer = reinterpret_cast<uint8_t*>(frame.data());
+    v_setframe(reinterpret_cast<uint8_t*>(frame.data()), frame_width, frame_height, frame_bits);
     paint_screen(frame.data(), screens[s].pixels, pal16, v_size / 2);
     // With no song loaded the player draws the time it last worked out.
     shown_seconds = static_cast<int32_t>(seconds);
