@@ -75,7 +75,7 @@ int stream_for(const std::string& file, bool quiet, int* caught) {
     if (quiet) return open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (!file.empty()) return open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     *caught = anonymous_file();
-    return *caught >= 0 ? dup(*caught) : -1;
+    return *caught >= 0 ? fcntl(*caught, F_DUPFD_CLOEXEC, 0) : -1;
 }
 
 }  // namespace
