@@ -84,7 +84,12 @@ process::process(const std::vector<std::string>& argv, const start_options& o) {
     if (argv.empty()) return;
     // Everything the child needs is made here: after the fork, system calls
     // only, as a child of a process with threads may make.
-    std::vector<std::string> args = argv, envs = environment(o.env), steps = steps_to(o.dir);
+    // Our environment is read here only when it is to be changed: a thread of
+    // the test may be setting a variable meanwhile (the child inherits it
+    // whole otherwise, as it stands at the fork).
+    bool inherit = o.env.empty();
+    std::vector<std::string> args = argv, steps = steps_to(o.dir);
+    std::vector<std::string> envs = inherit ? std::vector<std::string>{} : environment(o.env);
     std::vector<char*> arg_list = pointers(args), env_list = pointers(envs);
     int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
     int out = stream_for(o.out_file, o.quiet, &out_);
@@ -101,7 +106,10 @@ process::process(const std::vector<std::string>& argv, const start_options& o) {
             if (chdir(step.c_str()) != 0) _exit(126);
         dup2(in, 0), dup2(out, 1), dup2(err, 2);
         close_range(3, ~0U, 0);
-        execvpe(arg_list[0], arg_list.data(), env_list.data());
+        if (inherit)
+            execvp(arg_list[0], arg_list.data());
+        else
+            execvpe(arg_list[0], arg_list.data(), env_list.data());
         _exit(127);
     }
     if (pid_ > 0) setpgid(pid_, pid_);  // also from here, so that no kill can come before it
