@@ -24,17 +24,6 @@ static pid_t spawn(const char* const argv[]) {
     return pid;
 }
 
-static void end(pid_t pid) {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    for (int i = 0; i < 200; ++i) {
-        if (waitpid(pid, nullptr, WNOHANG) == pid) return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-}
-
 // True once the server started as pid owns display n and listens on it.
 static bool serving(pid_t pid, int n) {
     FILE* lock = fopen(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), "r");
@@ -67,7 +56,7 @@ x_server::x_server(int depth, bool window_manager, int width, int height) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         if (!ok()) {
-            end(server_);
+            end_child(server_);
             server_ = -1;
         }
     }
@@ -84,8 +73,8 @@ x_server::x_server(int depth, bool window_manager, int width, int height) {
 }
 
 x_server::~x_server() {
-    end(manager_);
-    end(server_);
+    end_child(manager_);
+    end_child(server_);
 }
 
 int x_command(const std::string& command, int timeout_s, std::string* output) {
