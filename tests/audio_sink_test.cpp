@@ -8,19 +8,20 @@
 // the layer's.
 #include <gtest/gtest.h>
 #include <libopenmpt/libopenmpt.h>
-#include <pulse/simple.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/audio.h"
+#include "tests/child.h"
 #include "tests/pulse_server.h"
 
 namespace {
@@ -60,46 +61,48 @@ std::vector<frame> rendered(const char* name, int32_t first = 0) {
     return out;
 }
 
-// The sink's monitor, read on a thread of its own from before anything plays.
+// The sink's monitor, written to a file by parec from before anything plays.
+// A process of its own: two clients of the sound server's library in one
+// process share its pools, which ThreadSanitizer cannot follow.
 class sink_recorder {
   public:
     sink_recorder() {
-        pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, rate, 2};
-        int error = 0;
-        simple_ = pa_simple_new(nullptr, "korvite-test", PA_STREAM_RECORD, "korvite.monitor",
-                                "monitor", &spec, nullptr, nullptr, &error);
-        if (simple_) reader_ = std::thread([this] { read(); });
+        char path[] = "/tmp/korvite-sink-XXXXXX";
+        int fd = mkstemp(path);
+        if (fd < 0) return;
+        close(fd);
+        path_ = path;
+        recorder_ =
+            start_child({"parec", "--device=korvite.monitor", "--format=float32le", "--rate=44100",
+                         "--channels=2", "--raw", "--latency-msec=20", path_},
+                        nullptr);
+        // The monitor gives the idle sink's silence as soon as it records.
+        for (int i = 0; i < 500 && frames() == 0; ++i) std::this_thread::sleep_for(10ms);
     }
-    ~sink_recorder() { stop(); }
-    bool ok() const { return simple_ != nullptr; }
+    ~sink_recorder() {
+        end_child(recorder_);
+        if (!path_.empty()) unlink(path_.c_str());
+    }
+    bool ok() { return frames() > 0; }
     size_t frames() {
-        std::lock_guard lock(mutex_);
-        return frames_.size();
+        struct stat about {};
+        return path_.empty() || stat(path_.c_str(), &about) != 0
+                   ? 0
+                   : static_cast<size_t>(about.st_size) / sizeof(frame);
     }
     std::vector<frame> stop() {
-        stop_ = true;
-        if (reader_.joinable()) reader_.join();
-        if (simple_) pa_simple_free(simple_);
-        simple_ = nullptr;
-        std::lock_guard lock(mutex_);
-        return frames_;
+        end_child(recorder_);
+        recorder_ = -1;
+        std::ifstream in(path_, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+        std::vector<frame> frames(bytes.size() / sizeof(frame));
+        std::memcpy(frames.data(), bytes.data(), frames.size() * sizeof(frame));
+        return frames;
     }
 
   private:
-    void read() {
-        std::vector<frame> piece(441);
-        int error = 0;
-        while (!stop_ &&
-               pa_simple_read(simple_, piece.data(), piece.size() * sizeof(frame), &error) == 0) {
-            std::lock_guard lock(mutex_);
-            frames_.insert(frames_.end(), piece.begin(), piece.end());
-        }
-    }
-    pa_simple* simple_ = nullptr;
-    std::thread reader_;
-    std::atomic<bool> stop_{false};
-    std::mutex mutex_;
-    std::vector<frame> frames_;
+    std::string path_;
+    pid_t recorder_ = -1;
 };
 
 // Where the sound begins: the first frame that is not silent.
