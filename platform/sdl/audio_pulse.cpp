@@ -27,6 +27,8 @@ struct stream_state {
     bool corked = true;
     uint64_t written = 0;            // frames written since the last drop
     uint64_t halted = 0;             // of those, the frames heard when the stream was corked
+    pa_usec_t since = 0;             // when it last began to play (a drop or a resume)
+    uint64_t heard_then = 0;         // the frames heard by then
     pa_time_event* timer = nullptr;  // heard_point's, once armed
     bool waking = false;             // heard_point is wanted when the timer fires
 };
@@ -107,15 +109,14 @@ bool wait_ready_stream() {
     }
 }
 
-// A server that answers at once, or none: no server is started for us.
+// A server that answers at once, or none: no server is started for us. Made
+// before the mainloop's thread starts, which then takes over what was made.
 bool connect() {
     pa_mainloop_api* api = pa_threaded_mainloop_get_api(pulse.loop);
     pulse.context = pa_context_new(api, "korvite");
     if (!pulse.context) return false;
     pa_context_set_state_callback(pulse.context, context_changed, nullptr);
-    if (pa_context_connect(pulse.context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
-        return false;
-    return wait_ready_context();
+    return pa_context_connect(pulse.context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
 }
 
 bool start_stream() {
@@ -159,13 +160,12 @@ bool open(uint32_t rate) {
     pulse.rate = rate;
     pulse.loop = pa_threaded_mainloop_new();
     if (!pulse.loop) return false;
-    if (pa_threaded_mainloop_start(pulse.loop) < 0) {
-        pa_threaded_mainloop_free(pulse.loop);
-        pulse.loop = nullptr;
+    if (!connect() || pa_threaded_mainloop_start(pulse.loop) < 0) {
+        close();
         return false;
     }
     pa_threaded_mainloop_lock(pulse.loop);
-    bool ok = connect() && start_stream();
+    bool ok = wait_ready_context() && start_stream();
     pa_threaded_mainloop_unlock(pulse.loop);
     if (!ok) close();
     return ok;
@@ -208,8 +208,10 @@ void run(bool running) {
     bool mine = !in_thread();
     if (mine) lock();
     if (pulse.corked == running) {
-        if (!running) pulse.halted = playing_heard();
+        if (!running) pulse.halted = heard(0);
         pulse.corked = !running;
+        pulse.since = pa_rtclock_now();
+        pulse.heard_then = pulse.halted;
         forget(pa_stream_cork(pulse.stream, running ? 0 : 1, nullptr, nullptr));
         // The layer works out afresh when its frame will be heard.
         if (running && pulse.waking) arm_at(pa_rtclock_now());
@@ -219,17 +221,22 @@ void run(bool running) {
 
 void drop() {
     pulse.waking = false;
-    pulse.written = pulse.halted = 0;
+    pulse.written = pulse.halted = pulse.heard_then = 0;
+    pulse.since = pa_rtclock_now();
     forget(pa_stream_flush(pulse.stream, nullptr, nullptr));
 }
 
 // While the stream plays: what was written less what it and the sink still
-// hold. A corked stream's timing counts what the sink held as played, and the
-// sink gives that back a moment later: what was heard when it was corked
-// stands until it plays again.
+// hold. Its timing runs ahead for a while after the sink gave back what it
+// held (at a drop or a cork), so no more counts than has had time to play
+// since the stream began to play again, nor less than was heard then. A
+// corked stream's timing counts what the sink held as played: what was heard
+// when it was corked stands until it plays again.
 uint64_t heard(uint64_t) {
     if (pulse.corked) return pulse.halted;
-    return playing_heard();
+    pa_usec_t playing = pa_rtclock_now() - pulse.since;
+    uint64_t most = pulse.heard_then + playing * pulse.rate / PA_USEC_PER_SEC;
+    return std::clamp(playing_heard(), pulse.heard_then, std::max(most, pulse.heard_then));
 }
 
 void wake_when_heard(uint64_t frame, uint64_t mixed) {
