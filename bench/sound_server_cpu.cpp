@@ -1,9 +1,9 @@
 // What a playing disk costs on a real sound server, beside a reference player:
-// a PulseAudio server of this program's own with a null sink, then, round
-// after round on fresh servers, song 1 of the built disk (under Xvfb
-// 1280x1024x24, started by a click on its link) and `openmpt123 --batch` on
-// the same module at the same rate, each playing into the sink. Over a span of
-// seconds: the CPU time of each program, of the X server and of the sound
+// round after round, on fresh PulseAudio servers of this program's own (each
+// with a null sink), song 1 of the built disk (under Xvfb 1280x1024x24,
+// started by a click on its link) and, at the same time, `openmpt123 --batch`
+// on the same module at the same rate into a server of its own. Over one span
+// of seconds: the CPU time of each program, of the X server and of each sound
 // server, as shares of one core, with each thread's share and wake-ups per
 // second. Then how soon a pause silences the sound: the audio layer itself,
 // in this process, into a fresh server, paused while its sound is read back
@@ -122,41 +122,37 @@ double total(const std::vector<use>& uses) {
     return all;
 }
 
-// openmpt123 playing tune into a fresh server; settled a little first.
-bool measure_reference(const std::string& tune, double seconds, std::vector<use>* out) {
-    pulse_server pulse;
-    if (!pulse.ok()) return false;
-    bench::process player({"openmpt123", "--batch", "--quiet", "--samplerate", "44100", tune}, "");
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    span s;
-    s.add("openmpt123", player.pid());
-    s.add("pulseaudio", pulse.pid());
-    s.start();
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    *out = s.end();
-    return bench::process_seconds(player.pid()) >= 0;
-}
-
-// The disk with song 1 playing into a fresh server, its window on a fresh X
-// server; the sound goes wherever the disk sends it when SDL_AUDIODRIVER is
-// not set.
-bool measure_disk(const std::string& program, double seconds, std::vector<use>* out) {
+// openmpt123 playing tune into a fresh server, and beside it the disk with
+// song 1 playing into another, its window on a fresh X server (the disk's
+// sound goes wherever it sends it when SDL_AUDIODRIVER is not set); both
+// measured over the same span, so that whatever else the machine does then
+// weighs on both.
+bool measure(const std::string& tune, const std::string& program, double seconds,
+             std::vector<use>* reference, std::vector<use>* disk_use) {
+    pulse_server reference_pulse;
+    if (!reference_pulse.ok()) return false;
+    bench::process player({"openmpt123", "--batch", "--quiet", "--samplerate", "44100", tune}, "",
+                          {"PULSE_SERVER=" + reference_pulse.address()});
     pulse_server pulse;
     x_server x(24, false, 1280, 1024);
     if (!pulse.ok() || !x.ok()) return false;
     bench::process disk({program}, std::filesystem::path(program).parent_path().string(),
-                        {"SDL_AUDIODRIVER"});
+                        {"SDL_AUDIODRIVER", "PULSE_SERVER=" + pulse.address()});
     std::string id = x_window(title_line);
     if (id.empty() || !bench::song_one_plays(id, false)) return false;
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    span s;
-    s.add("disk", disk.pid());
-    s.add("X", x.pid());
-    s.add("pulseaudio", pulse.pid());
-    s.start();
+    span r, d;
+    r.add("openmpt123", player.pid());
+    r.add("pulseaudio", reference_pulse.pid());
+    d.add("disk", disk.pid());
+    d.add("X", x.pid());
+    d.add("pulseaudio", pulse.pid());
+    r.start();
+    d.start();
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    *out = s.end();
-    return bench::process_seconds(disk.pid()) >= 0;
+    *reference = r.end();
+    *disk_use = d.end();
+    return bench::process_seconds(player.pid()) >= 0 && bench::process_seconds(disk.pid()) >= 0;
 }
 
 // The null sink's monitor read in slices of 5 ms on a thread of its own: the
@@ -251,23 +247,16 @@ int main(int argc, char** argv) {
     printf("song 1 (%s) into a null sink, %.0f s per figure, %d rounds; shares of one core, "
            "each thread's share and wake-ups per second\n",
            tune.c_str(), seconds, rounds);
-    for (int round = 1; round <= rounds; ++round) {
-        std::vector<use> reference;
-        if (!measure_reference(tune, seconds, &reference)) {
-            fprintf(stderr, "sound_server_cpu: openmpt123 did not play into the server\n");
-            return 1;
-        }
-        report("openmpt123, round " + std::to_string(round), reference, 0);
+    for (int round = 1; round <= rounds; ++round)
         for (const std::string& disk : disks) {
-            std::vector<use> uses;
-            if (!measure_disk(disk, seconds, &uses)) {
-                fprintf(stderr, "sound_server_cpu: %s did not run, or song 1 did not start\n",
-                        disk.c_str());
+            std::vector<use> reference, uses;
+            if (!measure(tune, disk, seconds, &reference, &uses)) {
+                fprintf(stderr, "sound_server_cpu: %s or openmpt123 did not play\n", disk.c_str());
                 return 1;
             }
+            report("openmpt123, round " + std::to_string(round), reference, 0);
             report(disk, uses, total(reference));
         }
-    }
     for (int round = 1; round <= rounds; ++round) {
         std::string stream = pause_silence(tune, ""), device = pause_silence(tune, "pulseaudio");
         printf("a pause silences the sink after: %s (the server's stream), %s (SDL's device)\n",
