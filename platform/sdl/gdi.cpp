@@ -95,9 +95,7 @@ static core::pixel_memory memory_of(const os_bitmap& b, const SDL_Rect& from) {
 }
 
 // The stretch is done on the main thread, which owns the window's surface; an
-// empty client area (a minimised window) and a frame the window shows already
-// have nothing to show. Either way the paint ends no sooner than the display's
-// next refresh.
+// empty client area (a minimised window) has nothing to show.
 void gdi_endpaint(os_window* window, os_dc* dc) {
     if (dc->source) {
         core::pixel_memory frame = memory_of(*dc->source, dc->from);
@@ -105,5 +103,4 @@ void gdi_endpaint(os_window* window, os_dc* dc) {
             sdl::show_frame(window, frame, dc->dest, true);
         dc->source = nullptr;
     }
-    sdl::wait_for_refresh(window);
 }
