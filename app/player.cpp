@@ -8,6 +8,7 @@
 #include "app/startup.h"
 #include "platform/messages.h"
 #include "platform/window.h"
+#include "system/commands.h"
 #include "system/sys.h"
 #include "system/wndproc.h"
 #include "video/display.h"
@@ -28,6 +29,9 @@ constexpr int32_t map_width = 660, map_height = 300;
 // Link codes beyond the sixteen screens.
 constexpr int32_t code_back = 17, code_forward = 18;
 
+// The songs' screens, in the order the songs are played through.
+constexpr int32_t first_song = 1, last_song = 12;
+
 // A pause that began at clock value 0 counts as none.
 bool paused() {
     return pause_start != 0;
@@ -44,21 +48,27 @@ void pause() {
     pause_start = s_gettime();
 }
 
+void toggle_pause() {
+    if (paused())
+        resume();
+    else
+        pause();
+}
+
+// Shows screen next and starts its module from the beginning, if it has one;
+// a screen without a module leaves the song that plays as it is.
+void start_screen(int32_t next) {
+    cur_screen = next;
+    if (music_play(screens[next].module) == 1) cur_song = next;
+}
+
 // Codes 1 to 16: screen code - 1. Its own song's link pauses or resumes it;
 // the own link of a screen without a song leads to the song that plays.
 void show_screen(int32_t code) {
     int32_t target = code - 1, current = cur_screen, song = cur_song;
-    if (target == current && song == current) {
-        if (paused())
-            resume();
-        else
-            pause();
-    }
+    if (target == current && song == current) toggle_pause();
     int32_t next = target != current ? target : song >= 0 ? song : target;
-    if (next != song) {
-        cur_screen = next;
-        if (music_play(screens[next].module) == 1) cur_song = next;
-    }
+    if (next != song) start_screen(next);
     cur_screen = next;
 }
 
@@ -82,6 +92,42 @@ void act(int32_t code) {
         show_screen(code);
     else if (code == code_back || code == code_forward)
         step_order(code);
+}
+
+// The song after (step 1) or before (step -1) the one loaded, round from the
+// last to the first; from no song, the first or the last.
+int32_t song_after(int32_t step) {
+    if (cur_song < first_song) return step > 0 ? first_song : last_song;
+    int32_t count = last_song - first_song + 1;
+    return first_song + (cur_song - first_song + step + count) % count;
+}
+
+// A press of a key, as a click on a link code would act.
+void command(s_command c) {
+    switch (c) {
+    case s_command::pause_toggle:
+        if (cur_song >= 0) toggle_pause();
+        break;
+    case s_command::next_song:
+        start_screen(song_after(1));
+        break;
+    case s_command::previous_song:
+        start_screen(song_after(-1));
+        break;
+    case s_command::order_on:
+        step_order(code_forward);
+        break;
+    case s_command::order_back:
+        step_order(code_back);
+        break;
+    default:
+        break;
+    }
+}
+
+// Every press since the last pass, in the order they came.
+void handle_commands() {
+    for (s_command c = s_takecommand(); c != s_command::none; c = s_takecommand()) command(c);
 }
 
 // The link code under the mouse. The position is in client pixels; a client
@@ -142,6 +188,7 @@ bool player_pass() {
     paint_screen(reinterpret_cast<uint16_t*>(v_buffer), screens[cur_screen].pixels, pal16,
                  v_size / 2);
     handle_click();
+    handle_commands();
     draw_time();
     v_present(v_buffer);
     // The latch keeps a press that was over before this pass looked.

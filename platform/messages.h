@@ -41,6 +41,13 @@ constexpr uint32_t WM_MOUSEWHEEL = 0x020A;
 // The left-button bit of a mouse message's wparam.
 constexpr uintptr_t MK_LBUTTON = 0x0001;
 
+// A key message's lparam carries flags in its high word. KF_REPEAT marks a
+// key-down that the key's auto-repeat made: the key was down already.
+constexpr uint32_t KF_REPEAT = 0x4000;
+constexpr bool os_keyrepeated(intptr_t lparam) {
+    return ((static_cast<uintptr_t>(lparam) >> 16) & KF_REPEAT) != 0;
+}
+
 // Virtual-key codes (letters and digits are their upper-case ASCII codes).
 constexpr uint32_t VK_BACK = 0x08;
 constexpr uint32_t VK_TAB = 0x09;

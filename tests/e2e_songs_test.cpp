@@ -247,6 +247,37 @@ TEST(E2eSongs, ClicksLandOnTheStretchedFrame) {
     EXPECT_EQ(s.quit(), 0) << s.disk.errors();
 }
 
+// The keys: Down and Up choose songs round the list, two taps in a row count
+// twice, Space pauses and resumes without leaving the screen, a key held down
+// through its auto-repeat acts once, and Escape ends the disk.
+TEST(E2eSongs, KeysChooseSongsAndPauseThem) {
+    session s;
+    ASSERT_FALSE(s.id.empty()) << s.disk.errors();
+    ASSERT_EQ(s.shows(intro), "");
+    x_press(s.id, "Down", false);
+    EXPECT_EQ(s.shows(1), "");
+    EXPECT_TRUE(s.playing());
+    x_press(s.id, "Up Up", false);
+    EXPECT_EQ(s.shows(11), "");
+    EXPECT_TRUE(s.playing());
+
+    x_press(s.id, "space", false);
+    EXPECT_TRUE(s.quiet()) << "sound while paused";
+    int held = s.seconds();
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_EQ(s.seconds(), held) << "the time moves while paused";
+    EXPECT_EQ(s.shows(11), "");
+    x_press(s.id, "space", false);
+    EXPECT_TRUE(s.playing());
+
+    // Held for longer than the auto-repeat's delay.
+    x_command("xdotool windowfocus --sync " + s.id + " keydown Down sleep 1.5 keyup Down", 10);
+    EXPECT_EQ(s.shows(12), "");
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(s.shows(12), "") << "the held key acted again";
+    EXPECT_EQ(s.quit(), 0) << s.disk.errors();
+}
+
 // A song whose module is not in the current directory ends the program with
 // the fatal box, once the user has dismissed it, and status 1; the songs
 // whose modules are there play.

@@ -10,6 +10,7 @@
 #include "data/archive.h"
 #include "data/heap.h"
 #include "pictures/picture.h"
+#include "system/commands.h"
 #include "system/sys.h"
 #include "system/sys_testing.h"
 #include "system/wndproc.h"
@@ -33,6 +34,7 @@ void engine_reset() {
     strcpy(s_title, "korvite");
     for (auto& key : s_keys) key.store(0);
     s_escaped = 0;
+    s_clearcommands();
     s_saverstate = 1;
     // system/wndproc.h
     s_mousex = 0;
