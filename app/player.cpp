@@ -130,6 +130,18 @@ void handle_commands() {
     for (s_command c = s_takecommand(); c != s_command::none; c = s_takecommand()) command(c);
 }
 
+// With the switch "-continuous", a song that has played to its end is
+// followed by the next one, whose screen is shown if the ended song's was.
+// After the last song the disk falls silent as without the switch; a song
+// paused once it had ended stays where it is until it is resumed.
+void play_on() {
+    if (cur_song < first_song || cur_song >= last_song || paused()) return;
+    if (song_ended.load(std::memory_order_relaxed) == 0 || !s_hasswitch("continuous")) return;
+    int32_t shown = cur_screen == cur_song ? cur_song + 1 : cur_screen;
+    start_screen(cur_song + 1);
+    cur_screen = shown;
+}
+
 // The link code under the mouse. The position is in client pixels; a client
 // area of another size than the map (a stretched fullscreen window) shows the
 // frame scaled, so the position is scaled back. Outside the map: no link.
@@ -189,6 +201,7 @@ bool player_pass() {
                  v_size / 2);
     handle_click();
     handle_commands();
+    play_on();
     draw_time();
     v_present(v_buffer);
     // The latch keeps a press that was over before this pass looked.

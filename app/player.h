@@ -27,9 +27,9 @@ extern uint32_t time_start, pause_start, pause_total;
 uint32_t player_thread(void* unused);
 
 // One pass of the frame loop: paint the current screen, act on a latched
-// click and on the key presses queued since the last pass, draw the play
-// time, present. False once Escape is down or has been
-// pressed since the last pass (s_escaped).
+// click and on the key presses queued since the last pass, start the next
+// song after one that ended (with "-continuous"), draw the play time, present. False once Escape is
+// down or has been pressed since the last pass (s_escaped).
 bool player_pass();
 
 // Starts the audio library; a wrong version or no device is fatal.

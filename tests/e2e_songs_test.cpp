@@ -278,6 +278,23 @@ TEST(E2eSongs, KeysChooseSongsAndPauseThem) {
     EXPECT_EQ(s.quit(), 0) << s.disk.errors();
 }
 
+// Playing on: song 1, stepped to its last order, ends within it and song 2
+// follows on its own screen, with its time from 0:00.
+TEST(E2eSongs, PlayingOnTheNextSongFollowsTheEnd) {
+    session s({"-continuous"});
+    ASSERT_FALSE(s.id.empty()) << s.disk.errors();
+    x_press(s.id, "Down", false);
+    ASSERT_EQ(s.shows(1), "");
+    std::string steps;
+    for (int i = 0; i < 30; ++i) steps += " Right";  // more than any song has orders
+    x_press(s.id, steps, false);
+    // The last order of the first song lasts about seven seconds.
+    EXPECT_EQ(s.shows(2, 15000), "");
+    EXPECT_LE(s.seconds(), 3) << "song 2 did not start from 0:00";
+    EXPECT_TRUE(s.playing());
+    EXPECT_EQ(s.quit(), 0) << s.disk.errors();
+}
+
 // A song whose module is not in the current directory ends the program with
 // the fatal box, once the user has dismissed it, and status 1; the songs
 // whose modules are there play.

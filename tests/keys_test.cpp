@@ -25,14 +25,11 @@ class Keys : public Player {
     // Taps between two passes, then the state and the audio calls they led to.
     void expect_after_taps(std::initializer_list<uint32_t> keys, int32_t screen, int32_t song,
                            const std::vector<std::string>& calls) {
-        mark();
-        for (uint32_t k : keys) tap(k);
-        pass();
-        EXPECT_EQ(cur_screen, screen);
-        pass();
-        EXPECT_EQ(shown_screen(), screen);
-        EXPECT_EQ(cur_song, song);
-        EXPECT_EQ(audio_since_mark(), calls);
+        auto taps = [&] {
+            for (uint32_t k : keys) tap(k);
+            pass();
+        };
+        expect_outcome(taps, screen, song, calls);
     }
 };
 

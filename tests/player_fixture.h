@@ -118,17 +118,28 @@ class Player : public ::testing::Test {
 
     void click(int32_t code) { click_at(code, code_row); }
 
-    // Clicks, then the state and the audio calls they led to. A pass paints
-    // before it reads the click, so the next pass shows the screen chosen.
-    void expect_after(std::initializer_list<int32_t> codes, int32_t screen, int32_t song,
-                      const std::vector<std::string>& calls) {
+    // Steps that end in a pass, then the state and the audio calls they led
+    // to. A pass paints before it acts, so the next pass shows the screen chosen.
+    template <typename Steps>
+    void expect_outcome(Steps steps, int32_t screen, int32_t song,
+                        const std::vector<std::string>& calls) {
         mark();
-        for (int32_t c : codes) click(c);
+        steps();
         EXPECT_EQ(cur_screen, screen);
         pass();
         EXPECT_EQ(shown_screen(), screen);
         EXPECT_EQ(cur_song, song);
         EXPECT_EQ(audio_since_mark(), calls);
+    }
+
+    // Clicks, each on a pass of its own, and what they led to.
+    void expect_after(std::initializer_list<int32_t> codes, int32_t screen, int32_t song,
+                      const std::vector<std::string>& calls) {
+        expect_outcome(
+            [&] {
+                for (int32_t c : codes) click(c);
+            },
+            screen, song, calls);
     }
 };
 
