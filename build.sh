@@ -19,6 +19,7 @@ packages=(
     fonts-dejavu-core fonts-dejavu-extra imagemagick dpkg-dev groff-base
     clang-14 libclang-rt-14-dev
     xvfb xauth xdotool openbox x11-apps x11-utils
+    libsystemd-dev dbus playerctl
 )
 
 install_missing() {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "app/nowplaying.h"
 #include "app/paint.h"
 #include "app/playtime.h"
 #include "app/startup.h"
@@ -120,6 +121,15 @@ void command(s_command c) {
     case s_command::order_back:
         step_order(code_back);
         break;
+    case s_command::play:
+        if (cur_song < 0)
+            start_screen(first_song);
+        else if (paused())
+            resume();
+        break;
+    case s_command::pause:
+        if (cur_song >= 0 && !paused()) pause();
+        break;
     default:
         break;
     }
@@ -194,6 +204,7 @@ void music_ended(uint32_t, uint32_t, uint32_t, uint32_t) {
 void music_done() {
     au_stop();
     au_free();
+    media_stop();
 }
 
 bool player_pass() {
@@ -203,6 +214,7 @@ bool player_pass() {
     handle_commands();
     play_on();
     draw_time();
+    media_pass();
     v_present(v_buffer);
     // The latch keeps a press that was over before this pass looked.
     return s_keys[VK_ESCAPE].load(std::memory_order_relaxed) == 0 &&
@@ -211,6 +223,7 @@ bool player_pass() {
 
 uint32_t player_thread(void*) {
     music_init();
+    media_start();
     // No pacing of its own: each present returns once the display can take
     // the next frame.
     while (player_pass()) {}

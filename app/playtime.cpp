@@ -8,6 +8,7 @@
 #include "system/sys.h"
 #include "video/display.h"
 
+uint32_t shown_ms = 0;
 int32_t shown_seconds = 0;
 
 namespace {
@@ -29,9 +30,8 @@ glyph glyph_of(char c) {
 
 void update_seconds() {
     if (cur_song == -1 || song_ended.load(std::memory_order_relaxed) != 0) return;
-    uint32_t end = pause_start != 0 ? pause_start : s_gettime();
-    uint32_t elapsed = end - time_start - pause_total;  // wraps with the clock
-    shown_seconds = static_cast<int32_t>(elapsed * 0.001);
+    shown_ms = play_time(s_gettime());
+    shown_seconds = static_cast<int32_t>(shown_ms * 0.001);
 }
 
 // Opaque: the font's background replaces the picture under it.
@@ -44,6 +44,11 @@ void draw_glyph(uint16_t* frame, int32_t x, glyph g) {
 }
 
 }  // namespace
+
+uint32_t play_time(uint32_t now) {
+    uint32_t end = pause_start != 0 ? pause_start : now;
+    return end - time_start - pause_total;  // wraps with the clock
+}
 
 void draw_time() {
     update_seconds();

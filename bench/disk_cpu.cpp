@@ -35,6 +35,7 @@
 
 #include "app/title.h"
 #include "tests/e2e_support.h"
+#include "tests/module_file.h"
 #include "tests/xserver.h"
 
 namespace {
@@ -212,10 +213,7 @@ bool measure(const std::string& program, const std::vector<std::string>& switche
 // libopenmpt alone: CPU seconds per second of music, rendering the tune as the
 // disk's audio layer does (44100 Hz, float stereo, played once).
 double sound_floor(const std::string& tune) {
-    std::ifstream in(tune, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
-    openmpt_module* module = openmpt_module_create_from_memory2(
-        bytes.data(), bytes.size(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    openmpt_module* module = open_module_file(tune);
     if (!module) return -1;
     openmpt_module_set_repeat_count(module, 0);
     std::vector<float> buffer(2 * 1024);

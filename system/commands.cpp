@@ -11,6 +11,18 @@ const s_keyrow s_keytable[6] = {
     {VK_LEFT, s_command::order_back},    {VK_ESCAPE, s_command::quit},
 };
 
+// Stop pauses: the song stays where it is, as the disk has no stopped state
+// that a song could be started again from.
+const s_mediarow s_mediatable[7] = {
+    {APPCOMMAND_MEDIA_PLAY_PAUSE, s_command::pause_toggle},
+    {APPCOMMAND_MEDIA_NEXTTRACK, s_command::next_song},
+    {APPCOMMAND_MEDIA_PREVIOUSTRACK, s_command::previous_song},
+    {APPCOMMAND_MEDIA_PLAY, s_command::play},
+    {APPCOMMAND_MEDIA_PAUSE, s_command::pause},
+    {APPCOMMAND_MEDIA_STOP, s_command::pause},
+    {APPCOMMAND_CLOSE, s_command::quit},
+};
+
 // A ring of presses with one writer (the main thread) and one reader (the
 // player): the writer fills a slot before it publishes the new end, the reader
 // empties one before it publishes the new start.
@@ -21,6 +33,12 @@ static std::atomic<uint32_t> queue_start{0}, queue_end{0};
 s_command s_keycommand(uintptr_t key) {
     for (const s_keyrow& row : s_keytable)
         if (row.key == key) return row.command;
+    return s_command::none;
+}
+
+s_command s_mediacommand(uint32_t appcommand) {
+    for (const s_mediarow& row : s_mediatable)
+        if (row.appcommand == appcommand) return row.command;
     return s_command::none;
 }
 

@@ -1,11 +1,11 @@
-// system/commands.h -- what the listener's keys do, and the presses waiting
-// for the player.
+// system/commands.h -- what the listener's keys and the desktop's media
+// commands do, and the presses waiting for the player.
 //
-// The window procedure looks every key press up in the key table and queues
-// what it does; the player thread takes the queue once per pass and acts on
-// it as a click on a link would (app/player.cpp). Backends only translate
-// their key events into WM_KEYDOWN with virtual-key codes, so every backend
-// shares this one table.
+// The window procedure looks every key press and media command up in the
+// tables here and queues what it does; the player thread takes the queue once
+// per pass and acts on it as a click on a link would (app/player.cpp).
+// Backends only translate their events into WM_KEYDOWN with virtual-key codes
+// and WM_APPCOMMAND with media commands, so every backend shares these tables.
 #pragma once
 #include <cstdint>
 
@@ -17,6 +17,8 @@ enum class s_command : uint8_t {
     previous_song,  // the previous song's, the same way
     order_on,       // one order on, as link code 18
     order_back,     // one order back, as link code 17
+    play,           // resume the song that is paused; with no song started, song 1
+    pause,          // pause the song that plays
     quit,           // end the disk
 };
 
@@ -29,6 +31,16 @@ extern const s_keyrow s_keytable[6];
 
 // What a press of the key does; none for a key without a row.
 s_command s_keycommand(uintptr_t key);
+
+// The media commands: an APPCOMMAND_ number and what it does.
+struct s_mediarow {
+    uint32_t appcommand;
+    s_command command;
+};
+extern const s_mediarow s_mediatable[7];
+
+// What the media command does; none for one without a row.
+s_command s_mediacommand(uint32_t appcommand);
 
 // The queue of presses, oldest first: s_wndproc pushes on the main thread,
 // the player takes on its own. A press that finds the queue full (more than

@@ -22,7 +22,7 @@ static void set_key(uintptr_t key, uint8_t down) {
     if (key < 256) s_keys[key].store(down, std::memory_order_relaxed);
 }
 
-// A press of a key of the table: quit is latched for the player's loop
+// A press of a key or a media command: quit is latched for the player's loop
 // (s_escaped), everything else queued for its next pass.
 static void press(s_command command) {
     if (command == s_command::quit)
@@ -64,6 +64,12 @@ intptr_t s_wndproc(os_window* window, uint32_t message, uintptr_t wparam, intptr
     case WM_KEYUP:
         set_key(wparam, 0);
         return 0;
+    case WM_APPCOMMAND: {
+        s_command command = s_mediacommand(os_appcommand(lparam));
+        if (command == s_command::none) break;  // not one of ours: the default handling
+        press(command);
+        return 1;  // handled
+    }
     case WM_MOUSEMOVE:
         if (wparam & MK_LBUTTON) store_position(lparam);
         return 0;

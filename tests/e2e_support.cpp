@@ -47,23 +47,27 @@ static std::string temp_file(const char* what) {
     return path.data();
 }
 
-// The test's own environment with the sound sent to a file and any other
-// driver choice of the caller's taken out.
+// The test's own environment with the sound sent to a file (or to nothing,
+// without a path) and any other driver choice of the caller's taken out.
 static std::vector<std::string> disk_environment(const std::string& sound_path) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string entry = *e;
         if (entry.rfind("SDL_", 0) != 0) env.push_back(entry);
     }
+    if (sound_path.empty()) {
+        env.push_back("SDL_AUDIODRIVER=dummy");
+        return env;
+    }
     env.push_back("SDL_AUDIODRIVER=disk");
     env.push_back("SDL_DISKAUDIOFILE=" + sound_path);
     return env;
 }
 
-disk::disk(const std::vector<std::string>& args, const std::string& dir,
-           const std::string& program) {
+disk::disk(const std::vector<std::string>& args, const std::string& dir, const std::string& program,
+           bool keep_sound) {
     errors_path_ = temp_file("stderr");
-    sound_path_ = temp_file("sound");
+    if (keep_sound) sound_path_ = temp_file("sound");
     std::vector<std::string> env = disk_environment(sound_path_);
     std::vector<char*> argv{const_cast<char*>(program.c_str())}, envp;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -92,7 +96,7 @@ disk::~disk() {
         waitpid(pid_, nullptr, 0);
     }
     unlink(errors_path_.c_str());
-    unlink(sound_path_.c_str());
+    if (!sound_path_.empty()) unlink(sound_path_.c_str());
 }
 
 // Kills what is left of the disk's process group. It is called while the disk

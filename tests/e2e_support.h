@@ -24,11 +24,13 @@ std::string disk_program();
 // One run of the disk: a process group of its own started in dir with args,
 // its stderr kept in a file, its sound written to a file by SDL's disk driver.
 // Whatever of the group still runs when the object goes is killed; the disk is
-// also killed when the thread that made the object ends (a killed test).
+// also killed when the thread that made the object ends (a killed test). A
+// disk that keeps no sound (keep_sound false) plays to SDL's dummy driver, at
+// the same pace, for runs too long to keep what they play.
 class disk {
   public:
     explicit disk(const std::vector<std::string>& args = {}, const std::string& dir = build_dir(),
-                  const std::string& program = disk_program());
+                  const std::string& program = disk_program(), bool keep_sound = true);
     ~disk();
     disk(const disk&) = delete;
     disk& operator=(const disk&) = delete;
@@ -40,6 +42,7 @@ class disk {
     // -1 if it is still running then (it is then killed), 128 + n after signal n.
     int wait(int timeout_ms = 10000);
     bool running();
+    pid_t pid() const { return pid_; }
     // Everything the disk has written to stderr so far.
     std::string errors() const;
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/nowplaying.h"
 #include "app/player.h"
 #include "app/playtime.h"
 #include "app/startup.h"
@@ -24,6 +25,7 @@ void engine_reset() {
     v_release();
     h_deinit();
     open_archive("");
+    media_stop();
     reset_backend();
     // system/sys.h; s_lock stays, one for the process however often set up.
     s_forget_panic();  // s_failed, and the fatal road's guard
@@ -62,6 +64,7 @@ void engine_reset() {
     music_length = 0;
     song_ended = 0;
     time_start = pause_start = pause_total = 0;
+    shown_ms = 0;
     shown_seconds = 0;
 }
 

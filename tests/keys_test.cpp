@@ -33,23 +33,10 @@ class Keys : public Player {
     }
 };
 
-struct key_case {
-    const char* situation;
-    std::vector<int32_t> clicks;  // link codes clicked first
-    uint32_t key;
-    int32_t screen, song;  // afterwards
-    bool paused;
-    std::vector<std::string> calls;
-};
-
-void PrintTo(const key_case& c, std::ostream* out) {
-    *out << c.situation;
-}
-
 // Song n is screen n and link code n + 1; credits is screen 14. Each song's
 // module is the next handle the fake library gives (1, then 2). The module
 // stands at order 2 when a step is taken.
-const key_case key_cases[] = {
+const press_case key_cases[] = {
     {"Space before any song", {}, VK_SPACE, 0, -1, false, {}},
     {"Space while song 3 plays on the credits", {4, 15}, VK_SPACE, 14, 3, true, {"au_pause"}},
     {"Space while song 3 is paused on the credits",
@@ -102,13 +89,13 @@ const key_case key_cases[] = {
      {"au_channelgetposition 0", "au_channelsetposition 0 0"}},
 };
 
-class KeyRow : public Keys, public ::testing::WithParamInterface<key_case> {};
+class KeyRow : public Keys, public ::testing::WithParamInterface<press_case> {};
 
 TEST_P(KeyRow, ActsAsTheClickItStandsFor) {
-    const key_case& c = GetParam();
+    const press_case& c = GetParam();
     for (int32_t code : c.clicks) click(code);
     fake::set_position(2);
-    expect_after_taps({c.key}, c.screen, c.song, c.calls);
+    expect_after_taps({c.code}, c.screen, c.song, c.calls);
     EXPECT_EQ(pause_start != 0, c.paused);
 }
 

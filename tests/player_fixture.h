@@ -144,3 +144,17 @@ class Player : public ::testing::Test {
 };
 
 inline const std::vector<std::string> nothing;
+
+// A press (of a key, of a media command) in a situation, and what it leads to.
+struct press_case {
+    const char* situation;
+    std::vector<int32_t> clicks;  // link codes clicked first
+    uint32_t code;                // the key or the media command
+    int32_t screen, song;         // afterwards
+    bool paused;
+    std::vector<std::string> calls;
+};
+
+inline void PrintTo(const press_case& c, std::ostream* out) {
+    *out << c.situation;
+}

@@ -12,29 +12,6 @@
 
 #include "tests/child.h"
 
-static pid_t spawn(const char* const argv[]) {
-    pid_t parent = getpid();
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (!follow_test(parent)) _exit(127);
-        for (int fd = 3; fd < 256; ++fd) close(fd);
-        execvp(argv[0], const_cast<char* const*>(argv));
-        _exit(127);
-    }
-    return pid;
-}
-
-static void end(pid_t pid) {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    for (int i = 0; i < 200; ++i) {
-        if (waitpid(pid, nullptr, WNOHANG) == pid) return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-}
-
 // True once the server started as pid owns display n and listens on it.
 static bool serving(pid_t pid, int n) {
     FILE* lock = fopen(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), "r");
@@ -54,7 +31,7 @@ x_server::x_server(int depth, bool window_manager, int width, int height) {
         std::string name = ":" + std::to_string(n);
         const char* argv[] = {"Xvfb",      name.c_str(), "-screen",  "0",    screen.c_str(),
                               "-nolisten", "tcp",        "-noreset", nullptr};
-        server_ = spawn(argv);
+        server_ = spawn_child(argv);
         for (int i = 0; i < 500; ++i) {
             if (waitpid(server_, nullptr, WNOHANG) == server_) {
                 server_ = -1;  // lost the race, already reaped
@@ -67,14 +44,14 @@ x_server::x_server(int depth, bool window_manager, int width, int height) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         if (!ok()) {
-            end(server_);
+            end_child(server_);
             server_ = -1;
         }
     }
     if (ok()) setenv("DISPLAY", display_.c_str(), 1);
     if (ok() && window_manager) {
         const char* wm[] = {"openbox", "--sm-disable", nullptr};
-        manager_ = spawn(wm);
+        manager_ = spawn_child(wm);
         // openbox claims the screen early but manages windows only once it has
         // loaded its theme, the last thing it announces before its main loop.
         for (int i = 0; i < 100 && x_command("xprop -root _OB_THEME | grep -q =", 5); ++i)
@@ -84,8 +61,8 @@ x_server::x_server(int depth, bool window_manager, int width, int height) {
 }
 
 x_server::~x_server() {
-    end(manager_);
-    end(server_);
+    end_child(manager_);
+    end_child(server_);
 }
 
 int x_command(const std::string& command, int timeout_s, std::string* output) {

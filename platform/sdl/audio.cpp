@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -200,6 +201,20 @@ SDL_AudioDeviceID open_device(int32_t device_number, uint32_t frequency) {
     return d;
 }
 
+// Copies a text of libopenmpt's (UTF-8) into a field, cut after a whole
+// character, and frees it.
+template <size_t size>
+void take_text(char (&field)[size], const char* text) {
+    size_t length = text ? strlen(text) : 0;
+    if (length >= size) {
+        length = size - 1;
+        while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
+    }
+    if (length > 0) memcpy(field, text, length);
+    field[length] = '\0';
+    openmpt_free_string(text);
+}
+
 }  // namespace
 
 uint32_t au_getversion() {
@@ -346,5 +361,18 @@ bool au_channelsetposition(au_music music, uint32_t position) {
     // Jumps at once: the next buffer the device asks for starts there.
     openmpt_module_set_position_order_row(a.module, order, row);
     a.position = position_word(a);
+    return true;
+}
+
+bool au_musicgettags(au_music music, au_tags* tags) {
+    core::safepoint();
+    *tags = au_tags{};
+    audio_state& a = audio();
+    std::lock_guard lock(a.mutex);
+    if (music == 0 || music != a.music) return false;
+    take_text(tags->title, openmpt_module_get_metadata(a.module, "title"));
+    take_text(tags->artist, openmpt_module_get_metadata(a.module, "artist"));
+    double seconds = openmpt_module_get_duration_seconds(a.module);
+    if (seconds > 0 && seconds < 4e6) tags->length_ms = static_cast<uint32_t>(seconds * 1000 + 0.5);
     return true;
 }

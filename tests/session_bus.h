@@ -1,0 +1,49 @@
+// tests/session_bus.h -- a session bus of the test's own: a dbus-daemon on a
+// socket in a scratch folder, its address set as DBUS_SESSION_BUS_ADDRESS for
+// this process and the programs it starts (the disk, playerctl, busctl). The
+// daemon ends with the object, and also when the thread that made the object
+// ends (a killed test).
+#pragma once
+#include <sys/types.h>
+
+#include <string>
+
+#include "tests/scratch.h"
+
+class session_bus {
+  public:
+    session_bus();
+    ~session_bus();
+    session_bus(const session_bus&) = delete;
+    session_bus& operator=(const session_bus&) = delete;
+
+    // True once the bus answers.
+    bool ok() const { return ok_; }
+    // Ends the daemon now: the bus goes away under its clients.
+    void end();
+
+  private:
+    scratch_dir dir_;
+    pid_t daemon_ = -1;
+    bool ok_ = false;
+};
+
+// A command that watches the bus (playerctl --follow, dbus-monitor) from now
+// on, its standard output kept; it ends with stop(), which returns the output.
+class bus_watch {
+  public:
+    explicit bus_watch(const std::string& command);
+    ~bus_watch();
+    bus_watch(const bus_watch&) = delete;
+    bus_watch& operator=(const bus_watch&) = delete;
+    std::string stop();
+
+  private:
+    scratch_dir dir_;
+    pid_t pid_ = -1;
+};
+
+// Runs a shell command against the bus (as x_command runs one against the X
+// server) for at most timeout_s seconds; its standard output without the last
+// line's end, and its exit status in status if asked.
+std::string bus_command(const std::string& command, int timeout_s = 10, int* status = nullptr);
