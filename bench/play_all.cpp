@@ -1,14 +1,12 @@
-// The long run: the built disk with "-continuous" under an X server of its own
-// plays all twelve songs through (SDL's dummy audio driver, at the real pace:
-// over twenty minutes for the default disk). Down starts song 1; from then on
-// the play time is read back from the window ten times a second. Reported:
-// the disk's resident memory once song 1 plays and once song 12 has ended
-// (goal: no growth beyond 1 MB), and for each song the play time drawn last
-// beside its length as libopenmpt reads it (goal: under one second apart).
-// The time is drawn in whole seconds, truncated, so a length just above a
-// whole second (99.008 s) is drawn at its end as the second before; beside it
-// stands the time the song was seen to play, from the first reading of its
-// 0:00 to the first of the next song's, to a tenth of a second.
+// The long run: the built disk with "-continuous" under an X server and on a
+// session bus of its own plays all twelve songs through (SDL's dummy audio driver, at the real
+// pace: over twenty minutes for the default disk). Down starts song 1; from then on the play time
+// is read back from the window ten times a second. Reported: the disk's resident memory once song 1
+// plays and once song 12 has ended (goal: no growth beyond 1 MB), and for each song the play time
+// drawn last beside its length as libopenmpt reads it (goal: under one second apart). The time is
+// drawn in whole seconds, truncated, so a length just above a whole second (99.008 s) is drawn at
+// its end as the second before; beside it stands the time the song was seen to play, from the first
+// reading of its 0:00 to the first of the next song's, to a tenth of a second.
 //
 //   play_all [DISK]
 //
@@ -24,6 +22,7 @@
 
 #include "tests/e2e_support.h"
 #include "tests/module_file.h"
+#include "tests/session_bus.h"
 #include "tests/xserver.h"
 
 namespace {
@@ -82,10 +81,13 @@ int main(int argc, char** argv) {
         }
         total += lengths[n - 1];
     }
+    // The disk tells its status on a bus of this program's own: "Stopped"
+    // once song 12 has ended.
+    session_bus bus;
     x_server x(24, false, 1280, 1024);
     e2e::disk disk({"-continuous"}, dir, program, false);
     std::string id = disk.window();
-    if (!x.ok() || id.empty() ||
+    if (!bus.ok() || !x.ok() || id.empty() ||
         !e2e::wait_for_frame(id, e2e::expected_frame(0, "0:00"), 24, false).empty()) {
         fprintf(stderr, "play_all: the disk did not show its intro\n%s", disk.errors().c_str());
         return 1;
@@ -99,23 +101,21 @@ int main(int argc, char** argv) {
     song_seen seen[songs];
     int song = 0;  // the index of the song that plays
     long start_kb = -1;
-    // Ends once song 12's time has stood still for three seconds, or at a deadline.
+    // Ends once song 12 has ended, or at a deadline.
     auto deadline = start + std::chrono::duration<double>(total + 120);
     int last = -1;
-    auto last_change = clock_type::now();
-    while (clock_type::now() < deadline && disk.running()) {
+    for (int reading = 0; clock_type::now() < deadline && disk.running(); ++reading) {
         int s = shown_seconds(id);
         if (s >= 0) {
             bool next = s < last && song + 1 < songs;
             if (next) ++song;
             if (seen[song].started < 0) seen[song].started = since(start);
-            if (s != last) last_change = clock_type::now();
             seen[song].last_drawn = s;
             last = s;
         }
         if (start_kb < 0 && song == 0 && last >= 2) start_kb = resident_kb(disk.pid());
-        if (song == songs - 1 && last > 0 &&
-            clock_type::now() - last_change > std::chrono::seconds(3))
+        if (song == songs - 1 && reading % 10 == 0 &&
+            bus_command("playerctl -p korvite status") == "Stopped")
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }

@@ -7,3 +7,9 @@
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libdbus-1.so\nleak:libX11.so\nleak:libSDL2-2.0.so\n";
 }
+
+// The list above is used quietly: a program's error output holds its own
+// words only, also where one of those leaks was found.
+extern "C" const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}
