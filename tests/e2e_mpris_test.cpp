@@ -144,7 +144,8 @@ TEST(E2eMpris, EveryMethodAndPropertyActsAndReadsAsTheDiskDoes) {
     // Each watch prints where things stand, then every change announced.
     bus_watch statuses("playerctl -p korvite -F status");
     bus_watch tracks("playerctl -p korvite -F metadata mpris:trackid");
-    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(statuses.started());
+    ASSERT_TRUE(tracks.started());
 
     playerctl("play");  // no song yet: song 1
     EXPECT_EQ(s.shows(1), "");

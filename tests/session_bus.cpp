@@ -1,6 +1,7 @@
 // tests/session_bus.cpp -- a dbus-daemon of the test's own.
 #include "tests/session_bus.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "tests/child.h"
@@ -41,6 +42,15 @@ bus_watch::bus_watch(const std::string& command) {
 
 bus_watch::~bus_watch() {
     end_child(pid_);
+}
+
+bool bus_watch::started(int timeout_ms) {
+    for (int waited = 0; waited < timeout_ms; waited += 50) {
+        std::vector<uint8_t> out = dir_.read("out");
+        if (std::find(out.begin(), out.end(), '\n') != out.end()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
 }
 
 std::string bus_watch::stop() {

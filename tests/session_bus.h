@@ -36,6 +36,9 @@ class bus_watch {
     ~bus_watch();
     bus_watch(const bus_watch&) = delete;
     bus_watch& operator=(const bus_watch&) = delete;
+    // Waits (up to timeout_ms) for the command's first line: it has seen where
+    // things stand, and sees every change from then on. False if none came.
+    bool started(int timeout_ms = 10000);
     std::string stop();
 
   private:
