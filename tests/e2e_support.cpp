@@ -47,8 +47,9 @@ static std::string temp_file(const char* what) {
     return path.data();
 }
 
-// The test's own environment with the sound sent to a file (or to nothing,
-// without a path) and any other driver choice of the caller's taken out.
+// The test's own environment with the sound sent to a file and any other
+// driver choice of the caller's taken out; without a path, the caller's audio
+// driver, or the dummy one.
 static std::vector<std::string> disk_environment(const std::string& sound_path) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
@@ -56,7 +57,8 @@ static std::vector<std::string> disk_environment(const std::string& sound_path) 
         if (entry.rfind("SDL_", 0) != 0) env.push_back(entry);
     }
     if (sound_path.empty()) {
-        env.push_back("SDL_AUDIODRIVER=dummy");
+        const char* driver = getenv("SDL_AUDIODRIVER");
+        env.push_back(std::string("SDL_AUDIODRIVER=") + (driver ? driver : "dummy"));
         return env;
     }
     env.push_back("SDL_AUDIODRIVER=disk");

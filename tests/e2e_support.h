@@ -25,8 +25,9 @@ std::string disk_program();
 // its stderr kept in a file, its sound written to a file by SDL's disk driver.
 // Whatever of the group still runs when the object goes is killed; the disk is
 // also killed when the thread that made the object ends (a killed test). A
-// disk that keeps no sound (keep_sound false) plays to SDL's dummy driver, at
-// the same pace, for runs too long to keep what they play.
+// disk that keeps no sound (keep_sound false), for runs too long to keep what
+// they play, plays to the audio driver SDL_AUDIODRIVER names, or to SDL's
+// dummy driver.
 class disk {
   public:
     explicit disk(const std::vector<std::string>& args = {}, const std::string& dir = build_dir(),
