@@ -5,8 +5,9 @@
 #   ./build.sh run       build into build/ and start the disk from build/
 #   ./build.sh test      build and run every test: plain, under ASan+UBSan,
 #                        and the threaded tests under TSan
-#   ./build.sh package   build into build/ and make the .tar.gz and the .deb
-#                        of the disk there (cpack)
+#   ./build.sh package   build into build/ and make the packages there (cpack):
+#                        korvite-musicdisk and korvite as .debs, and a
+#                        .tar.gz of both
 #   ./build.sh packages  print the Debian packages the build needs
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -16,7 +17,7 @@ packages=(
     libsdl2-dev libopenmpt-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libgif-dev libjpeg62-turbo-dev libpng-dev zlib1g-dev libfreetype-dev
-    fonts-dejavu-core fonts-dejavu-extra imagemagick dpkg-dev groff-base
+    fonts-dejavu-core fonts-dejavu-extra imagemagick dpkg-dev file groff-base lintian
     clang-14 libclang-rt-14-dev
     xvfb xauth xdotool openbox x11-apps x11-utils
     libsystemd-dev dbus playerctl

@@ -24,14 +24,11 @@ uint32_t time_start = 0, pause_start = 0, pause_total = 0;
 
 namespace {
 
-// The link map's size; its rows are always 660 codes long, whatever the frame.
-constexpr int32_t map_width = 660, map_height = 300;
-
-// Link codes beyond the sixteen screens.
-constexpr int32_t code_back = 17, code_forward = 18;
+// The link map's size; its rows are always this long, whatever the frame.
+constexpr int32_t map_width = screen_size.width, map_height = screen_size.rows;
 
 // The songs' screens, in the order the songs are played through.
-constexpr int32_t first_song = 1, last_song = 12;
+constexpr int32_t first_song = first_song_screen, last_song = first_song_screen + song_count - 1;
 
 // A pause that began at clock value 0 counts as none.
 bool paused() {
@@ -84,14 +81,14 @@ void step_order(int32_t code) {
     if (paused()) resume();
     int32_t order = current_order();
     int32_t target =
-        code == code_back ? std::max(order - 1, 0) : std::min(order + 1, music_length - 1);
+        code == link_back ? std::max(order - 1, 0) : std::min(order + 1, music_length - 1);
     au_channelsetposition(music, static_cast<uint32_t>(target));
 }
 
 void act(int32_t code) {
-    if (code >= 1 && code <= screen_count)
+    if (code >= 1 && code <= link_last_screen)
         show_screen(code);
-    else if (code == code_back || code == code_forward)
+    else if (code == link_back || code == link_forward)
         step_order(code);
 }
 
@@ -116,10 +113,10 @@ void command(s_command c) {
         start_screen(song_after(-1));
         break;
     case s_command::order_on:
-        step_order(code_forward);
+        step_order(link_forward);
         break;
     case s_command::order_back:
-        step_order(code_back);
+        step_order(link_back);
         break;
     case s_command::play:
         if (cur_song < 0)

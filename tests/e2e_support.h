@@ -10,9 +10,11 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "tests/process.h"
 #include "tests/xwd.h"
 
 namespace e2e {
@@ -21,12 +23,12 @@ namespace e2e {
 std::string build_dir();
 std::string disk_program();
 
-// One run of the disk: a process group of its own started in dir with args,
-// its stderr kept in a file, its sound written to a file by SDL's disk driver.
-// Whatever of the group still runs when the object goes is killed; the disk is
-// also killed when the thread that made the object ends (a killed test). A
-// disk that keeps no sound (keep_sound false), for runs too long to keep what
-// they play, plays to the audio driver SDL_AUDIODRIVER names, or to SDL's
+// One run of the disk: a process of its own (tests/process.h) started in dir
+// with args, its stderr caught, its sound written to a file by SDL's disk
+// driver. Whatever of its group still runs when the object goes is killed; the
+// disk is also killed when the thread that made the object ends (a killed test).
+// A disk that keeps no sound (keep_sound false), for runs too long to keep
+// what they play, plays to the audio driver SDL_AUDIODRIVER names, or to SDL's
 // dummy driver.
 class disk {
   public:
@@ -43,7 +45,7 @@ class disk {
     // -1 if it is still running then (it is then killed), 128 + n after signal n.
     int wait(int timeout_ms = 10000);
     bool running();
-    pid_t pid() const { return pid_; }
+    pid_t pid() const;
     // Everything the disk has written to stderr so far.
     std::string errors() const;
 
@@ -53,11 +55,8 @@ class disk {
     std::vector<uint8_t> sound(size_t offset, size_t length, int timeout_ms = 5000) const;
 
   private:
-    void end_group();
-    pid_t pid_ = -1;
-    int status_ = -1;
-    bool reaped_ = false;
-    std::string errors_path_, sound_path_;
+    std::string sound_path_;
+    std::unique_ptr<process> process_;
 };
 
 // The frame the disk builds for a screen with the play time drawn on it: 660 x
@@ -97,5 +96,14 @@ int link_code(int x, int y);
 // a window of width x height pixels as the stretch shows it. Clicks of a
 // repeat come 40 ms apart, so that the player takes each on a pass of its own.
 void click(const std::string& id, spot at, int width = 660, int height = 300, int repeat = 1);
+
+// The first song played and the disk ended as a listener does: a click on the
+// song's entry in the window, its sound heard within eight seconds (SDL's disk
+// driver writes zeros while nothing plays), then Escape.
+struct first_song {
+    bool heard = false;
+    int status = -1;  // as disk::wait gives it
+};
+first_song play_first_song_and_escape(disk& d, const std::string& id);
 
 }  // namespace e2e

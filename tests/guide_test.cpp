@@ -1,8 +1,11 @@
-// The disk makers' guide, docs/making-a-disk.md, followed as written: its
-// shell blocks run in order in a scratch copy of the build folder (with
-// ImageMagick as the editor), each output the guide shows compared with what
-// the block printed, and the disk it makes started under an X server of the
-// test's own, where the window must show exactly what korvite show drew.
+// The disk makers' guide, docs/making-a-disk.md, followed as written, both
+// ways it says korvite may be had: from a build tree, and from the installed
+// packages (unpacked into a scratch root). Its shell blocks run in order in a
+// scratch folder that holds twelve modules of "your own" (with korvite and
+// ImageMagick, as the editor, on the PATH), each output the guide shows is
+// compared with what the block printed, and the disk it makes is started
+// under an X server of the test's own, where the window must show exactly
+// what korvite show drew.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -14,6 +17,9 @@
 #include <vector>
 
 #include "tests/e2e_support.h"
+#include "tests/files.h"
+#include "tests/package_support.h"
+#include "tests/paths.h"
 #include "tests/run.h"
 #include "tests/scratch.h"
 #include "tests/xserver.h"
@@ -55,48 +61,26 @@ std::vector<block> guide_blocks() {
     return blocks;
 }
 
-// The build folder as the guide finds it: korvite, the bare player, the
-// default pictures and the modules, and ImageMagick on the PATH as convert.
-void lay_out_build_folder(const scratch_dir& dir) {
-    for (const char* name : {"korvite", "musicdisk-bare", "assets"})
-        fs::create_symlink(build + "/" + name, dir.path(name));
-    for (int n = 1; n <= 12; ++n) {
-        char name[16];
-        snprintf(name, sizeof name, "tune%02d.it", n);
-        fs::create_symlink(build + "/" + name, dir.path(name));
-    }
-    fs::create_directories(dir.path("bin"));
-    fs::create_symlink(KORVITE_CONVERT, dir.path("bin/convert"));
-}
-
 // What korvite show draws for screen at time, as 0x00RRGGBB.
-std::vector<uint32_t> shown_by_korvite(const std::string& folder, int screen,
-                                       const std::string& time) {
+std::vector<uint32_t> shown_by_korvite(const std::string& korvite, const std::string& folder,
+                                       int screen, const std::string& time) {
     std::string out = folder + "/shown.ppm";
-    std::string command = build + "/korvite show " + folder + "/mydisk " + std::to_string(screen) +
-                          " " + out + " --time " + time + " > /dev/null";
-    if (x_command(command, 20) != 0) return {};
-    std::ifstream in(out, std::ios::binary);
-    bytes file((std::istreambuf_iterator<char>(in)), {});
-    size_t header = std::string("P6\n660 300\n255\n").size();
-    if (file.size() != header + 3 * width * height) return {};
-    std::vector<uint32_t> pixels(width * height);
-    for (size_t i = 0; i < pixels.size(); ++i) {
-        const uint8_t* p = &file[header + 3 * i];
-        pixels[i] = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-    }
-    return pixels;
+    if (run({korvite, "show", folder + "/mydisk", std::to_string(screen), out, "--time", time})
+            .status != 0)
+        return {};
+    return read_ppm(file_bytes(out)).pixels;
 }
 
 // Reads the window until it shows what korvite show draws for screen at the
 // time the same picture of the window shows, for at most 8 s.
-bool window_shows(const std::string& id, const std::string& folder, int screen) {
+bool window_shows(const std::string& korvite, const std::string& id, const std::string& folder,
+                  int screen) {
     for (int tries = 0; tries < 80; ++tries, usleep(100 * 1000)) {
         xwd_image image;
         if (!xwd_read(id, &image) || image.width != width || image.height != height) continue;
         std::string time = e2e::read_time(image, 24, false);
         if (time == "?") continue;
-        std::vector<uint32_t> drawn = shown_by_korvite(folder, screen, time);
+        std::vector<uint32_t> drawn = shown_by_korvite(korvite, folder, screen, time);
         std::vector<uint32_t> seen(image.pixels.size());
         for (size_t i = 0; i < seen.size(); ++i) seen[i] = image.pixels[i] & 0xFFFFFF;
         if (!drawn.empty() && seen == drawn) return true;
@@ -104,20 +88,31 @@ bool window_shows(const std::string& id, const std::string& folder, int screen) 
     return false;
 }
 
-TEST(Guide, ItsCommandsMakeADiskThatShowsWhatKorviteShowDrew) {
+// Follows the guide with the korvite of folder korvite_bin first on the PATH.
+void follow_guide(const std::string& korvite_bin) {
     std::vector<block> blocks = guide_blocks();
     ASSERT_GE(blocks.size(), 5u);
     // The last block starts the disk; the test does that itself, under X.
-    ASSERT_EQ(blocks.back().commands, "./mydisk\n");
+    ASSERT_EQ(blocks.back().commands, "cd mydisk\n./mydisk\n");
     blocks.pop_back();
 
+    // Twelve modules of someone's own, and ImageMagick as convert.
     scratch_dir dir, outputs;
-    lay_out_build_folder(dir);
-    std::string script = "set -e\nexport PATH=\"" + dir.path("bin") + ":$PATH\"\n";
+    fs::create_directories(dir.path("my-tunes"));
+    for (int n = 1; n <= 12; ++n) {
+        char name[16];
+        snprintf(name, sizeof name, "tune%02d.it", n);
+        fs::copy_file(build + "/tunes/" + name, dir.path("my-tunes/" + std::string(name)));
+    }
+    fs::create_directories(outputs.path("bin"));
+    fs::create_symlink(KORVITE_CONVERT, outputs.path("bin/convert"));
+
+    std::string script =
+        "set -e\nexport PATH=\"" + outputs.path("bin") + ":" + korvite_bin + ":$PATH\"\n";
     for (size_t i = 0; i < blocks.size(); ++i)
         script += "{\n" + blocks[i].commands + "} > " + outputs.path(std::to_string(i)) + "\n";
     outputs.write("guide.sh", script);
-    run_result run = run_in(dir, "/bin/bash", {outputs.path("guide.sh")});
+    run_result run = ::run({"/bin/bash", outputs.path("guide.sh")}, dir.root);
     ASSERT_EQ(run.status, 0) << run.err;
     for (size_t i = 0; i < blocks.size(); ++i) {
         if (!blocks[i].shows_output) continue;
@@ -127,19 +122,39 @@ TEST(Guide, ItsCommandsMakeADiskThatShowsWhatKorviteShowDrew) {
             << blocks[i].commands;
     }
 
-    // The disk, started from its folder as the guide says, under X at depth 24.
+    // The disk carries the picture fitted from the editor's.
+    std::string korvite = korvite_bin + "/korvite";
     std::string folder = dir.path("mydisk");
     ASSERT_TRUE(fs::exists(folder + "/mydisk"));
+    run_result packed = ::run({korvite, "cat", "mydisk/mydisk", "1.gif"}, dir.root);
+    bytes fitted = dir.read("pictures/1.gif");
+    EXPECT_TRUE(packed.out == std::string(fitted.begin(), fitted.end()))
+        << "mydisk's 1.gif is not pictures/1.gif";
+
+    // The disk, started from its folder as the guide says, under X at depth 24.
     x_server x(24);
     ASSERT_TRUE(x.ok());
     e2e::disk disk({}, folder, folder + "/mydisk");
-    std::string id = disk.window();
+    std::string id = x_window("My First Disk");
     ASSERT_FALSE(id.empty()) << disk.errors();
-    EXPECT_TRUE(window_shows(id, folder, 0)) << "the intro";
+    EXPECT_TRUE(window_shows(korvite, id, folder, 0)) << "the intro";
     e2e::click(id, e2e::link_spot(2));  // the first song, on its edited screen
-    EXPECT_TRUE(window_shows(id, folder, 1)) << "the first song's screen";
+    EXPECT_TRUE(window_shows(korvite, id, folder, 1)) << "the first song's screen";
     x_press(id, "Escape", false);
     EXPECT_EQ(disk.wait(), 0) << disk.errors();
+}
+
+// In a build tree: its folder on the PATH, as the guide says.
+TEST(Guide, WorksInTheBuildTree) {
+    follow_guide(build);
+}
+
+// With the packages installed: korvite from the unpacked root's usr/bin, which
+// finds the package's own player.
+TEST(Guide, WorksWithTheInstalledPackages) {
+    scratch_dir root;
+    unpack_packages({"korvite-musicdisk", "korvite"}, root.root.string());
+    follow_guide(root.path("usr/bin"));
 }
 
 }  // namespace

@@ -1,14 +1,13 @@
 // tests/session_bus.h -- a session bus of the test's own: a dbus-daemon on a
-// socket in a scratch folder, its address set as DBUS_SESSION_BUS_ADDRESS for
-// this process and the programs it starts (the disk, playerctl, busctl). The
-// daemon ends with the object, and also when the thread that made the object
-// ends (a killed test).
+// socket in a folder of its own, its address set as DBUS_SESSION_BUS_ADDRESS
+// for this process and the programs it starts (the disk, playerctl, busctl).
+// The daemon ends with the object, and also when the thread that made the
+// object ends (a killed test). gtest-free, for the benchmarks too.
 #pragma once
-#include <sys/types.h>
-
+#include <memory>
 #include <string>
 
-#include "tests/scratch.h"
+#include "tests/process.h"
 
 class session_bus {
   public:
@@ -23,30 +22,27 @@ class session_bus {
     void end();
 
   private:
-    scratch_dir dir_;
-    pid_t daemon_ = -1;
+    std::string folder_;
+    std::unique_ptr<process> daemon_;
     bool ok_ = false;
 };
 
-// A command that watches the bus (playerctl --follow, dbus-monitor) from now
-// on, its standard output kept; it ends with stop(), which returns the output.
+// A command that watches the bus (playerctl --follow) from now on, run by the
+// shell, its standard output caught; it ends with stop(), which returns the
+// output.
 class bus_watch {
   public:
     explicit bus_watch(const std::string& command);
-    ~bus_watch();
-    bus_watch(const bus_watch&) = delete;
-    bus_watch& operator=(const bus_watch&) = delete;
     // Waits (up to timeout_ms) for the command's first line: it has seen where
     // things stand, and sees every change from then on. False if none came.
     bool started(int timeout_ms = 10000);
     std::string stop();
 
   private:
-    scratch_dir dir_;
-    pid_t pid_ = -1;
+    process watch_;
 };
 
-// Runs a shell command against the bus (as x_command runs one against the X
-// server) for at most timeout_s seconds; its standard output without the last
-// line's end, and its exit status in status if asked.
+// Runs a shell command against the bus for at most timeout_s seconds; its
+// standard output without the last line's end, and its exit status in status
+// if asked (124 after the deadline).
 std::string bus_command(const std::string& command, int timeout_s = 10, int* status = nullptr);

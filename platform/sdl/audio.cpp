@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/disk.h"
 #include "platform/audio.h"
 #include "platform/common/core.h"
 #include "platform/sdl/sdl.h"
@@ -32,7 +33,7 @@ constexpr uint32_t oldest_library = 0x00060000;  // 0.6.0
 // second, and a pause or a position set takes effect within about 46 ms.
 constexpr uint16_t buffer_frames = 2048;
 // Larger files are not taken for modules (and never read whole into memory).
-constexpr long largest_file = 256L << 20;
+constexpr long largest_file = largest_module;
 
 struct end_sync {
     au_syncproc proc = nullptr;
