@@ -20,6 +20,7 @@ packages=(
     fonts-dejavu-core fonts-dejavu-extra imagemagick dpkg-dev file groff-base lintian
     clang-14 libclang-rt-14-dev
     xvfb xauth xdotool openbox x11-apps x11-utils
+    libsystemd-dev dbus playerctl
 )
 
 install_missing() {
