@@ -149,17 +149,21 @@ void play_on() {
     cur_screen = shown;
 }
 
-// The link code under the mouse. The position is in client pixels; a client
-// area of another size than the map (a stretched fullscreen window) shows the
-// frame scaled, so the position is scaled back. Outside the map: no link.
+// The link code under the mouse. The position is in client pixels; the frame
+// shows on a part of the client area (v_framerect), scaled, so the position is
+// taken back to the frame the way the stretch maps a pixel. Outside the frame
+// (past the map, on a border, an empty client area): no link.
 int32_t link_under_mouse() {
     os_rect client;
     os_getclientrect(s_hwnd, &client);
-    int64_t width = client.right - client.left, height = client.bottom - client.top;
+    os_rect frame = v_framerect(client.right - client.left, client.bottom - client.top);
+    int64_t width = frame.right - frame.left, height = frame.bottom - frame.top;
     if (width <= 0 || height <= 0) return 0;
-    int64_t x = int64_t{s_mousex.load(std::memory_order_relaxed)} * map_width / width;
-    int64_t y = int64_t{s_mousey.load(std::memory_order_relaxed)} * map_height / height;
-    if (x < 0 || x >= map_width || y < 0 || y >= map_height) return 0;
+    int64_t dx = s_mousex.load(std::memory_order_relaxed) - frame.left;
+    int64_t dy = s_mousey.load(std::memory_order_relaxed) - frame.top;
+    if (dx < 0 || dy < 0) return 0;
+    int64_t x = dx * map_width / width, y = dy * map_height / height;
+    if (x >= map_width || y >= map_height) return 0;
     return links[y * map_width + x];
 }
 

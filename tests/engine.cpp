@@ -48,6 +48,7 @@ void engine_reset() {
     v_format = v_pixelformat{};
     v_buffers[0] = v_buffers[1] = v_buffer = nullptr;
     v_fullscreen = 0;
+    v_aspect = 0;
     dx_convert = nullptr;
     // pictures/picture.h
     l_width = l_height = 0;
