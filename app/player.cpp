@@ -20,6 +20,7 @@ au_music music = 0;
 au_sync music_sync = 0;
 int32_t music_length = 0;
 std::atomic<uint32_t> song_ended{0};
+std::atomic<uint32_t> end_heard{0};
 uint32_t time_start = 0, pause_start = 0, pause_total = 0;
 
 namespace {
@@ -182,6 +183,7 @@ void music_init() {
 int32_t music_play(const char* name) {
     if (!name) return 0;
     song_ended.store(0, std::memory_order_relaxed);
+    end_heard.store(0, std::memory_order_relaxed);
     if (music_sync) au_channelremovesync(music, music_sync);
     au_stop();
     if (music) au_musicfree(music);
@@ -199,7 +201,8 @@ int32_t music_play(const char* name) {
 }
 
 void music_ended(uint32_t, uint32_t, uint32_t, uint32_t) {
-    song_ended.store(1, std::memory_order_relaxed);
+    end_heard.store(s_gettime(), std::memory_order_relaxed);
+    song_ended.store(1, std::memory_order_release);
 }
 
 void music_done() {

@@ -64,6 +64,7 @@ void engine_reset() {
     music_sync = 0;
     music_length = 0;
     song_ended = 0;
+    end_heard = 0;
     time_start = pause_start = pause_total = 0;
     shown_ms = 0;
     shown_seconds = 0;
