@@ -14,13 +14,13 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <cstdio>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "platform/audio.h"
 #include "platform/common/core.h"
+#include "platform/common/module_file.h"
 #include "platform/sdl/sdl.h"
 
 namespace {
@@ -30,8 +30,6 @@ constexpr uint32_t oldest_library = 0x00060000;  // 0.6.0
 // Frames per device buffer: at 44100 Hz the mixer wakes about 22 times a
 // second, and a pause or a position set takes effect within about 46 ms.
 constexpr uint16_t buffer_frames = 2048;
-// Larger files are not taken for modules (and never read whole into memory).
-constexpr long largest_file = 256L << 20;
 
 struct end_sync {
     au_syncproc proc = nullptr;
@@ -142,32 +140,6 @@ bool pause_device(bool pause) {
     SDL_AudioDeviceID d = device();
     if (d) SDL_PauseAudioDevice(d, pause ? 1 : 0);
     return d != 0;
-}
-
-// The bytes of a module: from memory as given, or read whole from the file.
-bool module_bytes(bool memory, const char* file, uint32_t offset, uint32_t length,
-                  std::vector<uint8_t>* bytes) {
-    if (!file) return false;
-    if (memory) {
-        if (length == 0) return false;
-        auto* start = reinterpret_cast<const uint8_t*>(file) + offset;
-        bytes->assign(start, start + length);
-        return true;
-    }
-    std::FILE* f = std::fopen(file, "rb");
-    if (!f) return false;
-    long size = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
-    bool ok = size > 0 && size <= largest_file && offset < static_cast<uint64_t>(size);
-    if (ok) {
-        long available = size - static_cast<long>(offset);
-        long wanted = length == 0 ? available : std::min<long>(length, available);
-        bytes->resize(static_cast<size_t>(wanted));
-        ok = std::fseek(f, static_cast<long>(offset), SEEK_SET) == 0 &&
-             std::fread(bytes->data(), 1, bytes->size(), f) == bytes->size();
-    }
-    std::fclose(f);
-    return ok;
 }
 
 openmpt_module* open_module(const std::vector<uint8_t>& bytes) {
