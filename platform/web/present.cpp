@@ -1,0 +1,44 @@
+// platform/web/present.cpp -- what both output paths end in: the canvas's
+// pixels, kept in the engine's memory in the canvas's own layout and handed
+// to the canvas whole, and the wait for the page's next animation frame.
+#include <emscripten.h>
+
+#include <vector>
+
+#include "platform/common/core.h"
+#include "platform/refresh.h"
+#include "platform/web/present.h"
+
+namespace {
+
+std::vector<uint8_t> pixels;  // the canvas's, row after row
+
+// clang-format off
+EM_JS(void, page_put, (const uint8_t* pixels, int32_t width, int32_t height), {
+    Module.korvite.put(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width,
+                       height);
+});
+// clang-format on
+
+}  // namespace
+
+core::pixel_memory web::canvas_memory(os_window* window) {
+    size_t size = static_cast<size_t>(window->width) * window->height * 4;
+    if (pixels.size() != size) pixels.assign(size, 0);
+    return {pixels.data(), window->width * 4, window->width, window->height, canvas_layout};
+}
+
+void web::show_canvas(os_window* window) {
+    if (window->destroyed) return;
+    core::pixel_memory canvas = canvas_memory(window);
+    page_put(canvas.pixels, canvas.width, canvas.height);
+}
+
+// The player waits here for the page's next animation frame, as a desktop
+// present waits for the display's refresh; the main thread never waits.
+void os_waitrefresh(os_window*) {
+    if (core::on_main_thread()) return;
+    int64_t next = web::frames() + 1;
+    web::block_until([next] { return web::frames() >= next || web::stop_asked(); }, -1, true);
+    core::safepoint();
+}
