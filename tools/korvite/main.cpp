@@ -8,6 +8,7 @@
 #include "tools/korvite/make.h"
 #include "tools/korvite/picture_in.h"
 #include "tools/korvite/tool.h"
+#include "tools/korvite/web.h"
 
 namespace {
 
@@ -89,6 +90,7 @@ const command commands[] = {
      "message.\n",
      show_command},
     {"make", make_usage, make_summary, make_help, make_command},
+    {"web", web_usage, web_summary, web_help, web_command},
 };
 
 const command* find_command(const char* name) {

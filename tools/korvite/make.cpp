@@ -163,38 +163,47 @@ std::vector<module_file> read_modules(const make_options& o, disk_info& disk) {
     return modules;
 }
 
-// The folder the running korvite lies in.
-std::string own_folder() {
-    std::string path(os_modulefilename(nullptr, 0), '\0');
-    if (path.empty()) return ".";
-    os_modulefilename(path.data(), static_cast<uint32_t>(path.size() + 1));
-    return std::filesystem::path(path).parent_path().string();
+}  // namespace
+
+std::string korvite_player() {
+    std::string folder = own_folder();
+    for (const std::string& path :
+         {folder + "/" + player_name, folder + "/" + KORVITE_PLAYER_FOLDER + "/" + player_name})
+        if (is_file(path)) return path;
+    return "";
 }
 
 // The player named with --player, else the one beside korvite (a build tree),
 // else the one in korvite's installed folder of programs (libexec).
-std::string find_player(const make_options& o) {
-    if (o.player) return o.player;
+std::string find_player(const char* given) {
+    if (given) return given;
     std::string folder = own_folder();
     std::string beside = folder + "/" + player_name;
     std::string installed = folder + "/" + KORVITE_PLAYER_FOLDER + "/" + player_name;
-    for (const std::string& path : {beside, installed})
-        if (is_file(path)) return path;
+    if (std::string found = korvite_player(); !found.empty()) return found;
     die("no player %s beside korvite (%s) or in its installed folder (%s); name one with --player "
         "FILE",
         player_name, beside.c_str(), installed.c_str());
 }
 
-// Writes the title into the player's caption field: the 40 bytes of the
-// compiled title line, found exactly once.
-void set_title(std::vector<uint8_t>& player, const std::string& path, const std::string& title) {
+size_t title_offset(const std::vector<uint8_t>& player, size_t* count) {
     const uint8_t* field = reinterpret_cast<const uint8_t*>(title_line);
-    size_t count = 0, at = 0;
+    size_t at = 0;
+    *count = 0;
     for (auto it = player.begin();
          (it = std::search(it, player.end(), field, field + title_field)) != player.end(); ++it) {
         at = static_cast<size_t>(it - player.begin());
-        count++;
+        ++*count;
     }
+    return *count == 1 ? at : SIZE_MAX;
+}
+
+namespace {
+
+// Writes the title into the player's caption field: the 40 bytes of the
+// compiled title line, found exactly once.
+void set_title(std::vector<uint8_t>& player, const std::string& path, const std::string& title) {
+    size_t count = 0, at = title_offset(player, &count);
     if (count != 1)
         die("%s holds the player's title line \"%s\" %zu times, not once: it is not the player "
             "korvite was built with",
@@ -232,7 +241,7 @@ int make_command(int argc, char** argv) {
     disk.title = disk_title(o.title);
     std::string folder = folder_of_out(o.out);
     std::vector<module_file> modules = read_modules(o, disk);
-    std::string player_path = find_player(o);
+    std::string player_path = find_player(o.player);
     std::vector<uint8_t> player = host_bytes(player_path);
     set_title(player, player_path, disk.title);
 

@@ -40,6 +40,9 @@ int show_command(int argc, char** argv);
 // loads as.
 void print_row(const archive_row& row);
 
+// The folder the running korvite lies in ("." when its path cannot be had).
+std::string own_folder();
+
 // The whole file; dies when it cannot be read.
 std::vector<uint8_t> read_file(const std::string& path);
 
