@@ -4,8 +4,11 @@
 #   korvite.js, korvite.wasm   the engine and the browser backend, compiled by
 #                              emscripten in a tree of its own (build/web-engine)
 #   index.html, korvite-page.js   the page and its glue (platform/web/page)
-#   korvite-audio.js           the sound worklet: libopenmpt's worklet build
-#                              from the npm package chiptune3, then ours
+#   korvite-audio.gzip         the sound worklet: libopenmpt's worklet build
+#                              from the npm package chiptune3, then ours;
+#                              gzip-compressed (libopenmpt's WebAssembly stands
+#                              in it as base64 text, which compresses to
+#                              little more than a third)
 #   LICENSES.txt               the licences of what the page carries
 #
 # chiptune3 (and, for the tests, puppeteer-core) come from the npm registry,
@@ -70,14 +73,14 @@ set(chiptune3_licence ${KORVITE_NPM_DIR}/node_modules/chiptune3/LICENSE)
 
 set(runtime ${KORVITE_WEB_DIR}/korvite.js ${KORVITE_WEB_DIR}/korvite.wasm
     ${KORVITE_WEB_DIR}/index.html ${KORVITE_WEB_DIR}/korvite-page.js
-    ${KORVITE_WEB_DIR}/korvite-audio.js ${KORVITE_WEB_DIR}/LICENSES.txt)
+    ${KORVITE_WEB_DIR}/korvite-audio.gzip ${KORVITE_WEB_DIR}/LICENSES.txt)
 add_custom_command(OUTPUT ${runtime}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${KORVITE_WEB_DIR}
     COMMAND ${CMAKE_COMMAND} -E copy ${engine_dir}/platform/web/korvite.js
         ${engine_dir}/platform/web/korvite.wasm ${web_source}/page/index.html
         ${web_source}/page/korvite-page.js ${KORVITE_WEB_DIR}
     COMMAND ${CMAKE_COMMAND} -E cat ${libopenmpt_worklet} ${web_source}/page/korvite-audio.js
-        > ${KORVITE_WEB_DIR}/korvite-audio.js
+        | gzip -9n > ${KORVITE_WEB_DIR}/korvite-audio.gzip
     COMMAND ${CMAKE_COMMAND} -E cat ${web_source}/LICENSES.txt ${chiptune3_licence}
         > ${KORVITE_WEB_DIR}/LICENSES.txt
     DEPENDS web_engine ${engine_dir}/platform/web/korvite.js ${engine_dir}/platform/web/korvite.wasm

@@ -38,7 +38,7 @@ struct web_options {
 constexpr const char* engine_js = "korvite.js";
 constexpr const char* engine_wasm = "korvite.wasm";
 constexpr const char* page_js = "korvite-page.js";
-constexpr const char* audio_js = "korvite-audio.js";
+constexpr const char* audio_js = "korvite-audio.gzip";
 constexpr const char* licences = "LICENSES.txt";
 constexpr const char* page_template = "index.html";
 // The archive's name in the folder, and the disk's own path in the page's
@@ -77,8 +77,8 @@ bool single_page(const std::string& out) {
 
 struct runtime {
     std::string folder;
-    std::string page, engine, page_glue, audio, licence_text;
-    std::vector<uint8_t> wasm;
+    std::string page, engine, page_glue, licence_text;
+    std::vector<uint8_t> wasm, audio;
 };
 
 std::string text_of(const std::string& path) {
@@ -100,9 +100,9 @@ runtime load_runtime() {
                   text_of(folder + "/" + page_template),
                   text_of(folder + "/" + engine_js),
                   text_of(folder + "/" + page_js),
-                  text_of(folder + "/" + audio_js),
                   text_of(folder + "/" + licences),
-                  read_file(folder + "/" + engine_wasm)};
+                  read_file(folder + "/" + engine_wasm),
+                  read_file(folder + "/" + audio_js)};
         return r;
     }
     die("the web runtime is not installed: neither %s nor %s holds it. Build korvite with "
@@ -227,9 +227,12 @@ struct disk_files {
     std::vector<std::vector<uint8_t>> modules;
 };
 
-// Where the page finds a file: beside it, or in the element of that id.
-std::string entry(const std::string& name, const std::string& place, bool inline_data) {
+// Where the page finds a file: beside it, or in the element of that id; the
+// sound's worklet comes gzip-compressed.
+std::string entry(const std::string& name, const std::string& place, bool inline_data,
+                  bool gzip = false) {
     std::string at = inline_data ? "\"inline\":\"" + place + "\"" : "\"src\":\"" + place + "\"";
+    if (gzip) at += ",\"gzip\":true";
     return name.empty() ? "{" + at + "}" : "{\"name\":\"" + name + "\"," + at + "}";
 }
 
@@ -242,7 +245,7 @@ std::string config_json(const disk_files& d, bool single) {
         const std::string& m = d.module_names[i];
         json += entry(m, single ? "korvite-module-" + std::to_string(i + 1) : m, single);
     }
-    json += "],\"worklet\":" + entry("", single ? "korvite-audio" : audio_js, single);
+    json += "],\"worklet\":" + entry("", single ? "korvite-audio" : audio_js, single, true);
     if (single) json += ",\"wasm\":" + entry("", "korvite-wasm", true);
     return json + "}";
 }
@@ -264,7 +267,7 @@ std::string page_of(const runtime& r, const disk_files& d, bool single) {
         for (size_t i = 0; i < d.modules.size(); ++i)
             data += data_element("korvite-module-" + std::to_string(i + 1), base64(d.modules[i]));
         data += data_element("korvite-wasm", base64(r.wasm));
-        data += data_element("korvite-audio", script_safe(r.audio));
+        data += data_element("korvite-audio", base64(r.audio));
         licence = r.licence_text;
         for (size_t at; (at = licence.find("--")) != std::string::npos;)
             licence.replace(at, 2, "- -");
@@ -298,7 +301,7 @@ const char* const web_help =
     "packed, the twelve modules and the sound inside the one file, which opens from\n"
     "a file manager (no server), or is mailed or uploaded as it is. Any other OUT\n"
     "is a folder for a static web host: index.html, the player's korvite.js and\n"
-    "korvite.wasm, the page's korvite-page.js, the sound's korvite-audio.js, the\n"
+    "korvite.wasm, the page's korvite-page.js, the sound's korvite-audio.gzip, the\n"
     "archive (archive.bin) and the modules; upload the whole folder. Either way the\n"
     "page is titled with the disk's title, and the licence of libopenmpt, which\n"
     "plays the sound, goes with it (LICENSES.txt, or in the page's source).\n"

@@ -42,13 +42,23 @@
     // A file of the disk as bytes, or null when it cannot be had (a missing
     // file, or a folder opened from file://, where browsers refuse fetch).
     async function file(entry) {
-        if (entry.inline) return inline(entry.inline);
-        try {
-            const response = await fetch(entry.src);
-            return response.ok ? new Uint8Array(await response.arrayBuffer()) : null;
-        } catch (e) {
-            return null;
+        let bytes = null;
+        if (entry.inline) {
+            bytes = inline(entry.inline);
+        } else {
+            try {
+                const response = await fetch(entry.src);
+                if (response.ok) bytes = new Uint8Array(await response.arrayBuffer());
+            } catch (e) {
+                return null;
+            }
         }
+        // A host may have undone the compression already (Content-Encoding).
+        if (bytes && entry.gzip && bytes[0] === 0x1f && bytes[1] === 0x8b) {
+            const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
+            bytes = new Uint8Array(await new Response(stream).arrayBuffer());
+        }
+        return bytes;
     }
 
     // The switches after the address's "?", as the program's arguments.
@@ -61,7 +71,9 @@
         screen: {width: canvas.width, height: canvas.height},
         canvas: canvas,
         disk_path: '/' + config.program,
-        frames: 0,
+        frames: 0,   // animation frames seen
+        shown: 0,    // frames put on the canvas
+        first_shown: -1,  // performance.now() when the first was
 
         // The oldest event queued: {kind, numbers, text}, or undefined.
         take() {
@@ -94,6 +106,7 @@
 
         put(pixels, width, height) {
             context.putImageData(new ImageData(pixels, width, height), 0, 0);
+            if (korvite.shown++ === 0) korvite.first_shown = performance.now();
         },
 
         show_size(width, height) {
@@ -149,11 +162,10 @@
                 }
                 // A file:// page may not load a worklet from a Blob, but from
                 // a data: URL it may.
-                const url = config.worklet.inline
-                    ? 'data:text/javascript;charset=utf-8,' +
-                      encodeURIComponent(document.getElementById(config.worklet.inline).textContent)
-                    : config.worklet.src;
-                await sound.audioWorklet.addModule(url);
+                const code = await file(config.worklet);
+                if (!code) throw new Error(config.worklet.src + ' cannot be read');
+                await sound.audioWorklet.addModule('data:text/javascript;charset=utf-8,' +
+                    encodeURIComponent(new TextDecoder().decode(code)));
                 const node = new AudioWorkletNode(sound, 'korvite-audio',
                     {numberOfInputs: 0, outputChannelCount: [2]});
                 await new Promise((resolve, reject) => {
