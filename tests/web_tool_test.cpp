@@ -3,6 +3,12 @@
 // made where missing, the disk's title on the page, and every refusal: a
 // disk with errors, a disk without its archive, a module missing, a command
 // line that names no disk, and a korvite whose web runtime is not there.
+//
+// korvite runs as a copy in a folder of its own, with a web runtime beside it
+// as the build lays one out: the real page template and licences, and small
+// stand-ins for the compiled player and the sound (the browser tests run the
+// real ones), so that this test needs no WebAssembly toolchain and runs in
+// every tree.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,6 +29,7 @@ using bytes = std::vector<uint8_t>;
 
 const std::string build = KORVITE_BUILD_DIR;
 const std::string disk = build + "/musicdisk";
+const std::string page_source = KORVITE_SOURCE_DIR "/platform/web";
 
 bytes file_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -87,9 +94,39 @@ size_t printed_bytes(const std::string& out) {
     return std::stoul(m[1]);
 }
 
-TEST(WebTool, AFolderHoldsThePageTheRuntimeTheArchiveAndTheModules) {
+// The runtime's stand-ins. The player's and the page's JavaScript hold what
+// would end or change a script element if it stood in the page as it is.
+const std::string engine_js = "var Module; // </script> <!-- a comment's </SCRIPT\n";
+const std::string page_js = "window.page = '</script>';\n";
+const bytes engine_wasm = {0, 'a', 's', 'm', 1, 0, 0, 0, 0xFF, 0x10};
+const bytes audio = {0x1f, 0x8b, 8, 0, 1, 2, 3, 4, 5, 6};
+
+// korvite, the player beside it and a web runtime, in a folder of their own.
+struct tool_copy {
+    tool_copy(bool with_runtime = true) {
+        fs::copy_file(KORVITE_TOOL, dir.path("korvite"));
+        fs::copy_file(build + "/musicdisk-bare", dir.path("musicdisk-bare"));
+        if (!with_runtime) return;
+        fs::create_directories(dir.path("web"));
+        fs::copy_file(page_source + "/page/index.html", dir.path("web/index.html"));
+        fs::copy_file(page_source + "/LICENSES.txt", dir.path("web/LICENSES.txt"));
+        dir.write("web/korvite.js", engine_js);
+        dir.write("web/korvite-page.js", page_js);
+        dir.write("web/korvite.wasm", engine_wasm);
+        dir.write("web/korvite-audio.gzip", audio);
+    }
+    // korvite web with args, in folder.
+    run_result web(const scratch_dir& folder, std::vector<std::string> args) const {
+        args.insert(args.begin(), "web");
+        return run_in(folder, dir.path("korvite"), args);
+    }
     scratch_dir dir;
-    run_result run = korvite(dir, {"web", disk, "site"});
+};
+
+TEST(WebTool, AFolderHoldsThePageTheRuntimeTheArchiveAndTheModules) {
+    tool_copy tool;
+    scratch_dir dir;
+    run_result run = tool.web(dir, {disk, "site"});
     ASSERT_EQ(run.status, 0) << run.err;
     std::vector<std::string> names;
     size_t total = 0;
@@ -111,6 +148,9 @@ TEST(WebTool, AFolderHoldsThePageTheRuntimeTheArchiveAndTheModules) {
     std::string page = text_of(dir.path("site/index.html"));
     EXPECT_NE(page.find(std::string("<title>") + title_line + "</title>"), std::string::npos);
     EXPECT_NE(page.find("<script src=\"korvite.js\"></script>"), std::string::npos);
+    EXPECT_EQ(dir.read("site/korvite.js"), bytes(engine_js.begin(), engine_js.end()));
+    EXPECT_EQ(dir.read("site/korvite.wasm"), engine_wasm);
+    EXPECT_EQ(dir.read("site/korvite-audio.gzip"), audio);
     EXPECT_NE(element(page, "korvite-disk").find("\"src\":\"archive.bin\""), std::string::npos);
     std::string licences = text_of(dir.path("site/LICENSES.txt"));
     EXPECT_NE(licences.find("OpenMPT Project Developers"), std::string::npos);
@@ -118,8 +158,9 @@ TEST(WebTool, AFolderHoldsThePageTheRuntimeTheArchiveAndTheModules) {
 }
 
 TEST(WebTool, ASinglePageHoldsEverythingInside) {
+    tool_copy tool;
     scratch_dir dir;
-    run_result run = korvite(dir, {"web", disk, "disk.html"});
+    run_result run = tool.web(dir, {disk, "disk.html"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(dir.names(), std::vector<std::string>{"disk.html"});
     std::string page = text_of(dir.path("disk.html"));
@@ -130,22 +171,27 @@ TEST(WebTool, ASinglePageHoldsEverythingInside) {
         EXPECT_EQ(from_base64(element(page, "korvite-module-" + std::to_string(n))),
                   file_bytes(build + "/" + module_name(n)))
             << module_name(n);
-    EXPECT_EQ(from_base64(element(page, "korvite-wasm")), file_bytes(build + "/web/korvite.wasm"));
-    EXPECT_EQ(from_base64(element(page, "korvite-audio")),
-              file_bytes(build + "/web/korvite-audio.gzip"));
-    // Every script element ends where it should: the JavaScript inside
-    // carries no "</script" of its own.
+    EXPECT_EQ(from_base64(element(page, "korvite-wasm")), engine_wasm);
+    EXPECT_EQ(from_base64(element(page, "korvite-audio")), audio);
+    // Every script element ends where it should: the JavaScript inside is
+    // written so that it carries no "</script" or "<!--" of its own, and
+    // means the same.
     EXPECT_EQ(count_of(page, "<script"), count_of(page, "</script>"));
+    EXPECT_EQ(count_of(page, "<!--"), 1u) << "the licence's comment alone";
+    EXPECT_NE(page.find("var Module; // <\\/script> \\x3C!-- a comment's <\\/SCRIPT"),
+              std::string::npos);
+    EXPECT_NE(page.find("window.page = '<\\/script>';"), std::string::npos);
     EXPECT_EQ(page.find("src=\""), std::string::npos) << "the page fetches a file";
     EXPECT_NE(page.find("OpenMPT Project Developers"), std::string::npos) << "no licence";
 }
 
 TEST(WebTool, MakesTheFoldersItWritesInto) {
+    tool_copy tool;
     scratch_dir dir;
-    run_result folder = korvite(dir, {"web", disk, "a/b/site"});
+    run_result folder = tool.web(dir, {disk, "a/b/site"});
     EXPECT_EQ(folder.status, 0) << folder.err;
     EXPECT_TRUE(fs::is_regular_file(dir.path("a/b/site/index.html")));
-    run_result page = korvite(dir, {"web", disk, "c/d/disk.HTML"});
+    run_result page = tool.web(dir, {disk, "c/d/disk.HTML"});
     EXPECT_EQ(page.status, 0) << page.err;
     EXPECT_TRUE(fs::is_regular_file(dir.path("c/d/disk.HTML")));
 }
@@ -164,11 +210,12 @@ TEST(WebTool, ThePageIsTitledWithTheDisksTitle) {
     bytes archive = archive_of(file_bytes(disk));
     player.insert(player.end(), archive.begin(), archive.end());
 
+    tool_copy tool;
     scratch_dir dir;
     dir.write("mine", player);
     for (int n = 1; n <= 12; ++n)
         dir.write(module_name(n), file_bytes(build + "/" + module_name(n)));
-    run_result run = korvite(dir, {"web", "mine", "mine.html"});
+    run_result run = tool.web(dir, {"mine", "mine.html"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(
         text_of(dir.path("mine.html")).find("<title>Caf\xc3\xa9 &amp; &lt;Friends&gt;</title>"),
@@ -179,7 +226,7 @@ TEST(WebTool, ThePageIsTitledWithTheDisksTitle) {
     bytes other = bytes{'a', ' ', 'p', 'l', 'a', 'y', 'e', 'r'};
     other.insert(other.end(), archive.begin(), archive.end());
     dir.write("Other Disk", other);
-    run = korvite(dir, {"web", "Other Disk", "other.html"});
+    run = tool.web(dir, {"Other Disk", "other.html"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(text_of(dir.path("other.html")).find("<title>Other Disk</title>"), std::string::npos);
     EXPECT_NE(run.err.find("the page is called \"Other Disk\""), std::string::npos) << run.err;
@@ -235,10 +282,9 @@ TEST_P(Refused, WithItsReasonAndNothingWritten) {
     }
 
     const refusal& r = GetParam();
-    std::vector<std::string> args = {"web"};
-    args.insert(args.end(), r.args.begin(), r.args.end());
+    tool_copy tool;
     std::vector<std::string> before = dir.names();
-    run_result run = korvite(dir, args);
+    run_result run = tool.web(dir, r.args);
     EXPECT_EQ(run.status, 1) << run.out << run.err;
     EXPECT_NE(run.err.find(r.says), std::string::npos) << run.err;
     EXPECT_EQ(dir.names(), before);
@@ -259,10 +305,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A korvite without the web runtime beside it or installed says what to do.
 TEST(WebTool, WithoutTheRuntimeSaysWhatToInstall) {
+    tool_copy tool(false);
     scratch_dir dir;
-    fs::copy_file(KORVITE_TOOL, dir.path("korvite"));
-    fs::permissions(dir.path("korvite"), fs::perms::owner_all);
-    run_result run = run_in(dir, dir.path("korvite"), {"web", disk, "out.html"});
+    run_result run = tool.web(dir, {disk, "out.html"});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("the web runtime is not installed"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("emscripten"), std::string::npos) << run.err;

@@ -179,17 +179,20 @@ std::string html_escaped(const std::string& text) {
     return out;
 }
 
-// JavaScript to stand inside a script element: "</script" and "<!--" would
-// end or change the element; written "<\/script" and "<\!--" they mean the
-// same in JavaScript (in a string, a regular expression or a comment).
+// JavaScript to stand inside a script element: "</script" would end the
+// element and "<!--" change how it is read. "</script" can stand only in a
+// string, a template or a comment, where "<\/script" means the same; "<!--"
+// also in a regular expression, where, as in those, "\x3C!--" does.
 std::string script_safe(const std::string& js) {
     std::string out;
     out.reserve(js.size());
     for (size_t i = 0; i < js.size(); ++i) {
+        if (js[i] == '<' && js.compare(i + 1, 3, "!--") == 0) {
+            out += "\\x3C";
+            continue;
+        }
         out += js[i];
-        if (js[i] != '<') continue;
-        if (strncasecmp(js.c_str() + i + 1, "/script", 7) == 0) out += '\\';
-        if (js.compare(i + 1, 3, "!--") == 0) out += '\\';
+        if (js[i] == '<' && strncasecmp(js.c_str() + i + 1, "/script", 7) == 0) out += '\\';
     }
     return out;
 }
