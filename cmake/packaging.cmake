@@ -3,6 +3,8 @@
 # every target exists.
 #
 #   bin/korvite                         the disk builder and inspector
+#   share/korvite/web/                  korvite web's runtime: the page, the
+#                                       player for the browser, the sound
 #   bin/korvite-musicdisk               starts the disk in its data folder
 #   libexec/korvite/musicdisk-bare      the player that korvite make builds on
 #   share/korvite-musicdisk/            the default disk and its twelve modules
@@ -15,6 +17,10 @@ set(bin_dir ${CMAKE_INSTALL_BINDIR})
 file(RELATIVE_PATH data_from_bin /prefix/${bin_dir} /prefix/${data_dir})
 
 install(TARGETS korvite RUNTIME DESTINATION ${bin_dir})
+# korvite finds it from its own folder (tools/korvite/CMakeLists.txt).
+if(KORVITE_WEB)
+    install(DIRECTORY ${KORVITE_WEB_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/korvite/web)
+endif()
 install(TARGETS musicdisk_bare RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/korvite)
 
 # The launcher finds the data folder from its own place.

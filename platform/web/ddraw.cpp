@@ -56,9 +56,7 @@ int32_t show(os_window* w, os_surface* src, const os_rect& from, const os_rect& 
         frame.pixels +=
             static_cast<size_t>(from.top) * frame.pitch + static_cast<size_t>(from.left) * 4;
         frame.width = from.right - from.left, frame.height = from.bottom - from.top;
-        core::stretch(web::canvas_memory(w),
-                      {to.left, to.top, to.right - to.left, to.bottom - to.top}, frame);
-        web::show_canvas(w);
+        web::show_frame(w, frame, {to.left, to.top, to.right - to.left, to.bottom - to.top});
     }
     // Until v_present ends every present with the wait itself.
     os_waitrefresh(w);

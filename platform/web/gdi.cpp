@@ -95,10 +95,8 @@ static core::pixel_memory memory_of(const os_bitmap& b, const core::pixel_rect& 
 void gdi_endpaint(os_window* window, os_dc* dc) {
     if (dc->source) {
         core::pixel_memory frame = memory_of(*dc->source, dc->from);
-        if (dc->dest.width > 0 && dc->dest.height > 0 && frame.width > 0) {
-            core::stretch(web::canvas_memory(window), dc->dest, frame);
-            web::show_canvas(window);
-        }
+        if (dc->dest.width > 0 && dc->dest.height > 0 && frame.width > 0)
+            web::show_frame(window, frame, dc->dest);
         dc->source = nullptr;
     }
     // Until v_present ends every present with the wait itself.

@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "platform/common/core.h"
+#include "platform/common/shown.h"
 #include "platform/refresh.h"
 #include "platform/web/present.h"
 
 namespace {
 
 std::vector<uint8_t> pixels;  // the canvas's, row after row
+core::shown_frame last;       // what the canvas shows, as its source was
 
 // clang-format off
 EM_JS(void, page_put, (const uint8_t* pixels, int32_t width, int32_t height), {
@@ -22,16 +24,25 @@ EM_JS(void, page_put, (const uint8_t* pixels, int32_t width, int32_t height), {
 
 }  // namespace
 
-core::pixel_memory web::canvas_memory(os_window* window) {
+// The canvas's pixels in the engine's memory, in the canvas's layout, sized
+// to the window's client area.
+static core::pixel_memory canvas_memory(os_window* window) {
     size_t size = static_cast<size_t>(window->width) * window->height * 4;
     if (pixels.size() != size) pixels.assign(size, 0);
-    return {pixels.data(), window->width * 4, window->width, window->height, canvas_layout};
+    return {pixels.data(), window->width * 4, window->width, window->height, web::canvas_layout};
 }
 
-void web::show_canvas(os_window* window) {
-    if (window->destroyed) return;
+// The canvas keeps its pixels whatever the page does around it, so a frame it
+// shows already is neither stretched nor handed to it again.
+void web::show_frame(os_window* window, const core::pixel_memory& frame, core::pixel_rect dest) {
+    if (window->destroyed || core::already_shown(last, frame, dest)) return;
     core::pixel_memory canvas = canvas_memory(window);
+    core::stretch(canvas, dest, frame);
     page_put(canvas.pixels, canvas.width, canvas.height);
+}
+
+void web::forget_canvas() {
+    core::forget_shown(last);
 }
 
 // The player waits here for the page's next animation frame, as a desktop

@@ -6,11 +6,11 @@
 
 namespace web {
 
-// The canvas's pixels in the engine's memory, in the canvas's layout, sized
-// to the window's client area. Drawn into by a present, then shown whole.
-core::pixel_memory canvas_memory(os_window* window);
+// Stretches frame onto dest of the canvas and hands the canvas's pixels to
+// the page, unless the canvas shows exactly that already.
+void show_frame(os_window* window, const core::pixel_memory& frame, core::pixel_rect dest);
 
-// Hands the canvas's pixels to the page's canvas.
-void show_canvas(os_window* window);
+// The canvas was cleared (its size set): the next frame is shown whatever it is.
+void forget_canvas();
 
 }  // namespace web

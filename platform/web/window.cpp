@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "platform/web/web.h"
+#include "platform/web/present.h"
 
 namespace {
 
@@ -40,6 +40,7 @@ os_window* os_createwindow(uint32_t, const char* classname, const char*, uint32_
     if (found == classes.end() || width <= 0 || height <= 0) return nullptr;
     current = new os_window{found->second.proc, width, height, false, false, {}};
     page_canvas(width, height, (style & WS_VISIBLE) ? 1 : 0);
+    web::forget_canvas();
     web::fit_canvas();
     return current;
 }

@@ -61,6 +61,16 @@
         return bytes;
     }
 
+    // The worklet's code is made ready from the start, beside everything
+    // else the page loads: the output opens the sooner. A file:// page may
+    // not load a worklet from a Blob, but from a data: URL it may.
+    const workletUrl = file(config.worklet).then(code => {
+        if (!code) throw new Error(config.worklet.src + ' cannot be read');
+        return 'data:text/javascript;charset=utf-8,' +
+               encodeURIComponent(new TextDecoder().decode(code));
+    });
+    workletUrl.catch(() => {});  // reported when the output opens
+
     // The switches after the address's "?", as the program's arguments.
     function switches() {
         const query = location.search.replace(/^\?/, '');
@@ -160,12 +170,7 @@
                 } catch (e) {
                     sound = new AudioContext();
                 }
-                // A file:// page may not load a worklet from a Blob, but from
-                // a data: URL it may.
-                const code = await file(config.worklet);
-                if (!code) throw new Error(config.worklet.src + ' cannot be read');
-                await sound.audioWorklet.addModule('data:text/javascript;charset=utf-8,' +
-                    encodeURIComponent(new TextDecoder().decode(code)));
+                await sound.audioWorklet.addModule(await workletUrl);
                 const node = new AudioWorkletNode(sound, 'korvite-audio',
                     {numberOfInputs: 0, outputChannelCount: [2]});
                 await new Promise((resolve, reject) => {
