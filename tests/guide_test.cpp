@@ -2,7 +2,9 @@
 // shell blocks run in order in a scratch copy of the build folder (with
 // ImageMagick as the editor), each output the guide shows compared with what
 // the block printed, and the disk it makes started under an X server of the
-// test's own, where the window must show exactly what korvite show drew.
+// test's own, where the window must show exactly what korvite show drew. The
+// blocks after the one that starts the disk put it on the web, where the web
+// runtime is built.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -104,16 +106,13 @@ bool window_shows(const std::string& id, const std::string& folder, int screen) 
     return false;
 }
 
-TEST(Guide, ItsCommandsMakeADiskThatShowsWhatKorviteShowDrew) {
-    std::vector<block> blocks = guide_blocks();
-    ASSERT_GE(blocks.size(), 5u);
-    // The last block starts the disk; the test does that itself, under X.
-    ASSERT_EQ(blocks.back().commands, "./mydisk\n");
-    blocks.pop_back();
-
-    scratch_dir dir, outputs;
-    lay_out_build_folder(dir);
-    std::string script = "set -e\nexport PATH=\"" + dir.path("bin") + ":$PATH\"\n";
+// Runs blocks in folder (the build folder's copy dir, or a folder in it), one
+// after another, as one shell script that stops at the first failing command,
+// and compares what each printed with what the guide shows after it.
+void follow(const scratch_dir& dir, const std::string& folder, const std::vector<block>& blocks) {
+    scratch_dir outputs;
+    std::string script =
+        "set -e\nexport PATH=\"" + dir.path("bin") + ":$PATH\"\ncd \"" + folder + "\"\n";
     for (size_t i = 0; i < blocks.size(); ++i)
         script += "{\n" + blocks[i].commands + "} > " + outputs.path(std::to_string(i)) + "\n";
     outputs.write("guide.sh", script);
@@ -126,6 +125,21 @@ TEST(Guide, ItsCommandsMakeADiskThatShowsWhatKorviteShowDrew) {
             << "after\n"
             << blocks[i].commands;
     }
+}
+
+TEST(Guide, ItsCommandsMakeADiskThatShowsWhatKorviteShowDrew) {
+    std::vector<block> blocks = guide_blocks();
+    ASSERT_GE(blocks.size(), 5u);
+    // One block starts the disk; the test does that itself, under X.
+    size_t start = 0;
+    while (start < blocks.size() && blocks[start].commands != "./mydisk\n") start++;
+    ASSERT_LT(start, blocks.size()) << "no block starts ./mydisk";
+    std::vector<block> making(blocks.begin(), blocks.begin() + long(start));
+    std::vector<block> web(blocks.begin() + long(start) + 1, blocks.end());
+
+    scratch_dir dir;
+    lay_out_build_folder(dir);
+    follow(dir, dir.root.string(), making);
 
     // The disk, started from its folder as the guide says, under X at depth 24.
     std::string folder = dir.path("mydisk");
@@ -140,6 +154,15 @@ TEST(Guide, ItsCommandsMakeADiskThatShowsWhatKorviteShowDrew) {
     EXPECT_TRUE(window_shows(id, folder, 1)) << "the first song's screen";
     x_press(id, "Escape", false);
     EXPECT_EQ(disk.wait(), 0) << disk.errors();
+
+    // On the web: the two forms, as the guide writes them, in the disk's
+    // folder (the browser tests play them).
+    if (!KORVITE_WEB_BUILT) return;
+    ASSERT_EQ(web.size(), 2u);
+    follow(dir, folder, web);
+    EXPECT_TRUE(fs::is_regular_file(folder + "/mydisk.html"));
+    EXPECT_TRUE(fs::is_regular_file(folder + "/site/index.html"));
+    EXPECT_TRUE(fs::is_regular_file(folder + "/site/tune12.it"));
 }
 
 }  // namespace

@@ -148,8 +148,8 @@ TEST(Package, DebUnpackedStartsFromAnotherFolderAndPlays) {
 
     // With the web runtime built, the unpacked korvite finds its installed copy.
     if (KORVITE_WEB_BUILT) {
-        run_result web = run({usr + "/bin/korvite", "web", data + "/musicdisk",
-                              dir.path("elsewhere/disk.html")});
+        run_result web = run(
+            {usr + "/bin/korvite", "web", data + "/musicdisk", dir.path("elsewhere/disk.html")});
         EXPECT_EQ(web.status, 0) << web.err;
         EXPECT_TRUE(fs::is_regular_file(usr + "/share/korvite/web/korvite.wasm"));
     }
