@@ -6,8 +6,9 @@
 #   ./build.sh test      build and run every test: plain, under ASan+UBSan,
 #                        and the threaded tests under TSan; the web disk's in
 #                        headless Chromium
-#   ./build.sh package   build into build/ and make the .tar.gz and the .deb
-#                        of the disk there (cpack), the web runtime with them
+#   ./build.sh package   build into build/ and make the packages there (cpack):
+#                        korvite-musicdisk and korvite as .debs, and a
+#                        .tar.gz of both; korvite's with the web runtime
 #   ./build.sh packages  print the Debian packages the build needs
 #
 # run needs no WebAssembly toolchain (emscripten alone is some 800 MB): it
@@ -22,7 +23,7 @@ packages=(
     libsdl2-dev libopenmpt-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libgif-dev libjpeg62-turbo-dev libpng-dev zlib1g-dev libfreetype-dev
-    fonts-dejavu-core fonts-dejavu-extra imagemagick dpkg-dev groff-base
+    fonts-dejavu-core fonts-dejavu-extra imagemagick dpkg-dev file groff-base lintian
     clang-14 libclang-rt-14-dev
     xvfb xauth xdotool openbox x11-apps x11-utils
 )

@@ -71,10 +71,10 @@ add_custom_command(OUTPUT ${npm_stamp}
 set(libopenmpt_worklet ${KORVITE_NPM_DIR}/node_modules/chiptune3/libopenmpt.worklet.js)
 set(chiptune3_licence ${KORVITE_NPM_DIR}/node_modules/chiptune3/LICENSE)
 
-set(runtime ${KORVITE_WEB_DIR}/korvite.js ${KORVITE_WEB_DIR}/korvite.wasm
+set(KORVITE_WEB_FILES ${KORVITE_WEB_DIR}/korvite.js ${KORVITE_WEB_DIR}/korvite.wasm
     ${KORVITE_WEB_DIR}/index.html ${KORVITE_WEB_DIR}/korvite-page.js
     ${KORVITE_WEB_DIR}/korvite-audio.gzip ${KORVITE_WEB_DIR}/LICENSES.txt)
-add_custom_command(OUTPUT ${runtime}
+add_custom_command(OUTPUT ${KORVITE_WEB_FILES}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${KORVITE_WEB_DIR}
     COMMAND ${CMAKE_COMMAND} -E copy ${engine_dir}/platform/web/korvite.js
         ${engine_dir}/platform/web/korvite.wasm ${web_source}/page/index.html
@@ -87,4 +87,4 @@ add_custom_command(OUTPUT ${runtime}
         ${npm_stamp} ${web_source}/page/index.html ${web_source}/page/korvite-page.js
         ${web_source}/page/korvite-audio.js ${web_source}/LICENSES.txt
     COMMENT "Assembling the web runtime in web/")
-add_custom_target(web_runtime ALL DEPENDS ${runtime})
+add_custom_target(web_runtime ALL DEPENDS ${KORVITE_WEB_FILES})

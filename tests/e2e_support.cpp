@@ -371,4 +371,29 @@ void click(const std::string& id, spot at, int window_width, int window_height, 
               10 + repeat / 10);
 }
 
+static bool sound_comes(const disk& d, int timeout_ms) {
+    auto deadline = clock_type::now() + std::chrono::milliseconds(timeout_ms);
+    size_t from = d.sound_size();
+    while (clock_type::now() < deadline) {
+        size_t to = d.sound_size();
+        for (uint8_t b : d.sound(from, to - from, 0))
+            if (b != 0) return true;
+        from = to;
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
+first_song play_first_song_and_escape(disk& d, const std::string& id) {
+    constexpr int song_1 = 2;  // link code of the first song's entry
+    first_song played;
+    spot at = link_spot(song_1);
+    if (at.x < 0) return played;
+    click(id, at);
+    played.heard = sound_comes(d, 8000);
+    x_press(id, "Escape", false);
+    played.status = d.wait();
+    return played;
+}
+
 }  // namespace e2e

@@ -94,4 +94,13 @@ int link_code(int x, int y);
 // repeat come 40 ms apart, so that the player takes each on a pass of its own.
 void click(const std::string& id, spot at, int width = 660, int height = 300, int repeat = 1);
 
+// The first song played and the disk ended as a listener does: a click on the
+// song's entry in the window, its sound heard within eight seconds (SDL's disk
+// driver writes zeros while nothing plays), then Escape.
+struct first_song {
+    bool heard = false;
+    int status = -1;  // as disk::wait gives it
+};
+first_song play_first_song_and_escape(disk& d, const std::string& id);
+
 }  // namespace e2e

@@ -179,7 +179,7 @@ void draw_credits(canvas& c, const std::vector<tune_info>& tunes, ramp accent) {
     text_panel(c, right, 0.66f);
     music_block(c, accent, left, tunes);
     const credit libraries[] = {
-        {"korvite", "the player; these pictures drawn by korvite make"},
+        {"korvite", "the player and these pictures \u00B7 MIT licence"},
         {"SDL2", "window, input and sound \u00B7 zlib licence"},
         {"libopenmpt", "plays the modules \u00B7 BSD licence"},
         {"giflib", "writes the pictures \u00B7 MIT licence"},
