@@ -6,17 +6,13 @@
 // same frame pixel whatever the scale.
 import assert from 'node:assert/strict';
 import {after, before, describe, test} from 'node:test';
-import {pathToFileURL} from 'node:url';
 
 import * as web from './support.mjs';
 
-const forms = {};
-let browser;
+let forms, browser;
 
 before(async () => {
-    const disk = web.webDisk();
-    forms.folder = (await web.serve(disk.folder)).url + 'index.html';
-    forms.page = pathToFileURL(disk.page).href;
+    forms = await web.forms();
     browser = await web.launch();
 });
 after(async () => browser && browser.close());

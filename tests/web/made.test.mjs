@@ -4,22 +4,18 @@
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
-import {pathToFileURL} from 'node:url';
 
 import * as web from './support.mjs';
 
 const title = 'Fixture Tunes on the Web';
-const forms = {};
-let browser, made;
+let forms, browser, made;
 
 before(async () => {
     const dir = web.scratch();
     made = path.join(dir, 'fixtures-disk');
     web.mustKorvite(['make', '--modules', path.join(process.env.KORVITE_FIXTURES_DIR, 'disk'),
                      '--title', title, made]);
-    const disk = web.webDisk(made);
-    forms.folder = (await web.serve(disk.folder)).url + 'index.html';
-    forms.page = pathToFileURL(disk.page).href;
+    forms = await web.forms(made);
     browser = await web.launch();
 });
 after(async () => browser && browser.close());

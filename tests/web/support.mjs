@@ -12,6 +12,7 @@ import http from 'node:http';
 import {createRequire} from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
+import {pathToFileURL} from 'node:url';
 
 const env = process.env;
 export const tool = env.KORVITE_TOOL;
@@ -63,6 +64,14 @@ export function webDisk(diskPath = disk, modules = null) {
     mustKorvite(['web', diskPath, path.join(dir, 'site'), ...extra]);
     mustKorvite(['web', diskPath, path.join(dir, 'disk.html'), ...extra]);
     return {folder: path.join(dir, 'site'), page: path.join(dir, 'disk.html')};
+}
+
+// Both forms of diskPath's web disk as the browser opens them: the folder
+// served on 127.0.0.1, the single page as a file:// URL.
+export async function forms(diskPath = disk) {
+    const written = webDisk(diskPath);
+    return {folder: (await serve(written.folder)).url + 'index.html',
+            page: pathToFileURL(written.page).href};
 }
 
 // A static server of folder on 127.0.0.1 that sends no special headers.
