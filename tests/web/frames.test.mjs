@@ -32,6 +32,17 @@ for (const form of ['folder', 'page']) {
             });
         }
 
+        // The switches reach the engine from the page's address: fullscreen
+        // hides the pointer over the canvas, which is the whole screen the
+        // engine may fill, and the frame is the same.
+        test('takes the switches from its address', {timeout: 60000}, async () => {
+            const page = await web.open(browser, forms[form] + '?-FullScreen');
+            assert.equal(await page.evaluate(
+                () => document.getElementById('korvite-canvas').style.cursor), 'none');
+            assert.equal(web.differences(await web.canvasPixels(page), web.expected(0)), '');
+            await page.close();
+        });
+
         test('scales the canvas by whole multiples of its size', {timeout: 60000}, async () => {
             const page = await web.open(browser, forms[form], 1400, 700);
             const size = async () => page.evaluate(() => {
