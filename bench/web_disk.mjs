@@ -9,7 +9,9 @@
 //   CPU          of all of headless Chromium's processes while song 1 plays,
 //                as a share of one core, beside the native disk measured by
 //                bench/disk_cpu in the same run (its window, on Xvfb: the disk
-//                and the X server)
+//                and the X server), and beside a floor: the same browser
+//                playing nothing but an oscillator, what any page that makes
+//                sound costs it
 //
 //   KORVITE_BUILD_DIR=build node bench/web_disk.mjs [RUNS [SECONDS]]
 //
@@ -95,14 +97,33 @@ function treeSeconds(root) {
 }
 
 const chromium = browser.process().pid;
-const webShares = [], nativeShares = [];
+// The browser's CPU, % of one core, over seconds from now on.
+async function browserShare() {
+    const c0 = treeSeconds(chromium), t0 = performance.now();
+    await web.sleep(seconds * 1000);
+    return 100 * (treeSeconds(chromium) - c0) / ((performance.now() - t0) / 1000);
+}
+
+const webShares = [], nativeShares = [], floorShares = [];
 for (let i = 0; i < runs; i++) {
+    const tone = await browser.newPage();
+    await tone.setContent('<button>tone</button>');
+    await tone.evaluate(() => {
+        window.tone = new AudioContext();
+        const o = tone.createOscillator();
+        o.connect(tone.destination);
+        o.start();
+    });
+    await tone.click('button');  // a gesture, so that the context runs
+    await tone.evaluate(() => tone.resume());
+    await web.sleep(1000);
+    floorShares.push(await browserShare());
+    await tone.close();
+
     const tab = await web.open(browser, server.url + 'index.html');
     await web.click(tab, web.codeOf(1));
     await web.sleep(3000);
-    const c0 = treeSeconds(chromium), t0 = performance.now();
-    await web.sleep(seconds * 1000);
-    webShares.push(100 * (treeSeconds(chromium) - c0) / ((performance.now() - t0) / 1000));
+    webShares.push(await browserShare());
     await tab.close();
 
     const native = spawnSync(path.join(build, 'bench', 'disk_cpu'),
@@ -113,8 +134,9 @@ for (let i = 0; i < runs; i++) {
     if (m) nativeShares.push(Number(m[1]) + Number(m[2]));
     else console.log('bench/disk_cpu gave no figure:\n' + native.stdout + native.stderr);
 }
-const w = range(webShares), n = range(nativeShares);
+const w = range(webShares), n = range(nativeShares), f = range(floorShares);
 console.log(`CPU while song 1 plays, % of one core, min / median / max over ${runs} runs of ` +
             `${seconds} s: Chromium ${show(w, 2, '%')}; the native disk and X server ` +
             `${show(n, 2, '%')}; ratio of medians ${(w.median / n.median).toFixed(2)}`);
+console.log(`floor: Chromium playing an oscillator alone ${show(f, 2, '%')}`);
 await browser.close();
