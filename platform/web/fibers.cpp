@@ -14,6 +14,7 @@
 #include <emscripten.h>
 #include <emscripten/fiber.h>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <memory>
@@ -96,14 +97,17 @@ bool can_run(const os_thread* t) {
     return t->waiting && satisfied(*t->waiting);
 }
 
+// Thread i in order of creation, the main thread first.
+os_thread* nth(size_t i) {
+    return i == 0 ? &main_thread : threads[i - 1];
+}
+
 // The next thread after the current one, in order of creation, that can go on.
 os_thread* next_runnable() {
-    std::vector<os_thread*> order{&main_thread};
-    order.insert(order.end(), threads.begin(), threads.end());
-    size_t at = 0;
-    while (order[at] != current) ++at;
-    for (size_t i = 1; i <= order.size(); ++i)
-        if (os_thread* t = order[(at + i) % order.size()]; can_run(t)) return t;
+    size_t count = threads.size() + 1, at = 0;
+    while (nth(at) != current) ++at;
+    for (size_t i = 1; i <= count; ++i)
+        if (os_thread* t = nth((at + i) % count); can_run(t)) return t;
     return nullptr;
 }
 
@@ -297,17 +301,18 @@ os_lock* new_lock() {
 }
 
 // A thread other than the main one lets a waiting main thread go first: it
-// would otherwise take the lock again before the main thread ever ran.
+// would otherwise take the lock again before the main thread ever ran. The
+// holder enters again at once.
 void enter_lock(os_lock* lock) {
     safepoint();
     os_thread* self = current;
-    auto free = [lock, self] { return lock->owner == nullptr || lock->owner == self; };
     if (on_main_thread()) {
         state.main_waiting = true;
-        web::block_until(free);
+        web::block_until([lock, self] { return !lock->owner || lock->owner == self; });
         state.main_waiting = false;
     } else {
-        web::block_until([free] { return free() && !state.main_waiting; });
+        web::block_until(
+            [lock, self] { return lock->owner == self || (!lock->owner && !state.main_waiting); });
     }
     lock->owner = self;
     ++lock->count;

@@ -180,6 +180,8 @@
                 node.connect(sound.destination);
                 audio = {context: sound, node: node};
                 korvite.audio = audio;
+                // A gesture before the output opened lets it run at once.
+                if (navigator.userActivation && navigator.userActivation.hasBeenActive) resumeSound();
                 queue({kind: AUDIO, numbers: [OPENED, 1]});
             })().catch(e => {
                 console.error('korvite: the sound cannot start: ' + e);
@@ -264,6 +266,10 @@
                     for (const f of files)
                         if (f.bytes) Module.FS.writeFile('/' + f.name, f.bytes);
                         else console.error('korvite: ' + f.name + ' cannot be read');
+                    if (location.protocol === 'file:' && files.some(f => !f.bytes))
+                        console.error('korvite: opened from the disk, a page cannot read the ' +
+                                      'files beside it; serve the folder from a web server, ' +
+                                      'or open the single page that korvite web writes');
                     Module.removeRunDependency('korvite-disk');
                 });
         }],
