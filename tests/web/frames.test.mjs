@@ -65,6 +65,25 @@ for (const form of ['folder', 'page']) {
             await page.close();
         });
 
+        // The page's button makes it fullscreen (headless Chromium keeps the
+        // view's size there: the test sizes the view as a screen would), and
+        // fullscreen scales the canvas and maps clicks as a window does.
+        test('goes fullscreen at its button and scales the same way', {timeout: 60000},
+             async () => {
+            const page = await web.open(browser, forms[form], 700, 350);
+            await web.teachTime(page);
+            await page.click('#korvite-fullscreen');
+            await page.waitForFunction(() => document.fullscreenElement === document.documentElement,
+                                       {timeout: 5000});
+            await page.setViewport({width: 1400, height: 700});
+            await page.waitForFunction(
+                () => document.getElementById('korvite-canvas').getBoundingClientRect().width === 1320,
+                {timeout: 5000});
+            await web.click(page, web.codeOf(3));
+            assert.equal(await web.shows(page, 3), '');
+            await page.close();
+        });
+
         // Song 1's area has an edge on its left: the pixel there is song 1's,
         // the one before it no link's. At 2x each frame pixel is shown as two
         // by two; a click on the last shown point before the edge changes
