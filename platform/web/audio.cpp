@@ -5,9 +5,11 @@
 //
 // The worklet renders on the browser's audio thread and answers by message,
 // so this layer keeps what the engine asks for: the module's length and the
-// play position as the worklet last reported them. Calls that need an answer
-// (opening the output, loading a module) wait for it, letting the page run
-// meanwhile; the other calls are sent and return at once. Commands that move
+// play position as the worklet last reported them. Opening the output starts
+// the worklet loading and returns, so that the first frame need not wait for
+// libopenmpt; loading a module waits for the worklet, and then for its
+// answer, letting the page run meanwhile. The other calls are sent and
+// return at once. Commands that move
 // the position are numbered, and a report sent before the worklet saw the
 // latest of them is stale: the position the engine set stays until then.
 #include <emscripten.h>
@@ -36,7 +38,7 @@ struct end_sync {
 
 struct audio_state {
     bool open = false;    // between au_init and au_free
-    int32_t opening = 0;  // au_init waits: 0, then 1 opened or -1 failed
+    int32_t worklet = 0;  // 0 while it loads, then 1 ready or -1 failed
     au_music music = 0;   // the loaded module's handle; 0 while none
     au_music next_music = 1;
     int32_t orders = 0;       // the loaded module's length in orders
@@ -50,7 +52,7 @@ struct audio_state {
 } a;
 
 // clang-format off
-EM_JS(void, page_audio_open, (uint32_t rate), { Module.korvite.audio_open(rate); });
+EM_JS(bool, page_audio_open, (uint32_t rate), { return Module.korvite.audio_open(rate); });
 EM_JS(void, page_audio, (int32_t op, double music, double moves, double order, double row),
       { Module.korvite.audio_command(op, music, moves, order, row); });
 EM_JS(void, page_audio_load, (uint32_t music, const uint8_t* bytes, uint32_t size),
@@ -105,7 +107,7 @@ void fire_end(au_music music) {
 void web::audio_answer(int32_t kind, const double* n) {
     switch (kind) {
     case opened:
-        a.opening = n[0] != 0 ? 1 : -1;
+        a.worklet = n[0] != 0 ? 1 : -1;
         break;
     case loaded:
         if (static_cast<au_music>(n[0]) == a.music)
@@ -135,10 +137,8 @@ uint32_t au_getversion() {
 bool au_init(int32_t device, uint32_t frequency, uint32_t, os_window*) {
     core::safepoint();
     if (a.open || device != -1 || frequency == 0 || frequency > 192000) return false;
-    a.opening = 0;
-    page_audio_open(frequency);
-    web::block_until([] { return a.opening != 0; }, web::now_ms() + answer_ms);
-    a.open = a.opening == 1;
+    a.worklet = 0;
+    a.open = page_audio_open(frequency);
     return a.open;
 }
 
@@ -173,6 +173,8 @@ au_music au_musicload(bool memory, const char* file, uint32_t offset, uint32_t l
     if (!a.open) return 0;
     std::vector<uint8_t> bytes;
     if (!module_bytes(memory, file, offset, length, &bytes)) return 0;
+    web::block_until([] { return a.worklet != 0; }, web::now_ms() + answer_ms);
+    if (a.worklet != 1) return 0;
     drop_module();  // one module at a time: a new one replaces the old
     a.music = a.next_music++;
     a.scaler = 1;

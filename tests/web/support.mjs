@@ -380,7 +380,8 @@ export async function shows(page, screen, timeoutMs = 5000, diskPath = disk) {
 // at the AudioContext's rate: window.tap.left and .right, Float32Arrays
 // appended chunk by chunk.
 export async function tapSound(page) {
-    await page.waitForFunction(() => Module.korvite.audio, {timeout: 20000});
+    await page.waitForFunction(() => Module.korvite.audio && Module.korvite.audio.node,
+                               {timeout: 20000});
     await page.evaluate(async () => {
         const code = `registerProcessor('tap', class extends AudioWorkletProcessor {
             process(inputs) {

@@ -161,15 +161,26 @@
             document.body.dataset.ended = String(code);
         },
 
-        // Opens the output at rate and loads the worklet; answers OPENED.
+        // Opens the output at rate: true when it is there. The worklet then
+        // loads, and once it is ready (or cannot be) the page answers OPENED;
+        // commands sent meanwhile wait for it.
         audio_open(rate) {
-            (async () => {
-                let sound;
+            let sound;
+            try {
+                sound = new AudioContext({sampleRate: rate});
+            } catch (e) {
                 try {
-                    sound = new AudioContext({sampleRate: rate});
-                } catch (e) {
                     sound = new AudioContext();
+                } catch (e) {
+                    console.error('korvite: the sound cannot start: ' + e);
+                    return false;
                 }
+            }
+            audio = {context: sound, node: null, waiting: []};
+            korvite.audio = audio;
+            // A gesture before the output opened lets it run at once.
+            if (navigator.userActivation && navigator.userActivation.hasBeenActive) resumeSound();
+            (async () => {
                 await sound.audioWorklet.addModule(await workletUrl);
                 const node = new AudioWorkletNode(sound, 'korvite-audio',
                     {numberOfInputs: 0, outputChannelCount: [2]});
@@ -178,25 +189,31 @@
                 });
                 node.port.onmessage = e => queue({kind: AUDIO, numbers: e.data});
                 node.connect(sound.destination);
-                audio = {context: sound, node: node};
-                korvite.audio = audio;
-                // A gesture before the output opened lets it run at once.
-                if (navigator.userActivation && navigator.userActivation.hasBeenActive) resumeSound();
+                audio.node = node;
+                for (const [message, transfer] of audio.waiting) node.port.postMessage(message, transfer);
+                audio.waiting = [];
                 queue({kind: AUDIO, numbers: [OPENED, 1]});
             })().catch(e => {
                 console.error('korvite: the sound cannot start: ' + e);
                 queue({kind: AUDIO, numbers: [OPENED, 0]});
             });
+            return true;
         },
 
         audio_command(op, music, moves, order, row) {
-            if (audio) audio.node.port.postMessage([op, music, moves, order, row]);
+            post([op, music, moves, order, row], []);
         },
 
         audio_load(music, bytes) {
-            if (audio) audio.node.port.postMessage([LOAD, music, bytes], [bytes.buffer]);
+            post([LOAD, music, bytes], [bytes.buffer]);
         },
     };
+
+    function post(message, transfer) {
+        if (!audio) return;
+        if (audio.node) audio.node.port.postMessage(message, transfer);
+        else audio.waiting.push([message, transfer]);
+    }
 
     // Browsers start sound only after a gesture: the first press or key.
     function resumeSound() {
