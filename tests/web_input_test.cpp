@@ -80,6 +80,20 @@ TEST(WebView, EveryPointOfAScaledPixelLandsOnIt) {
             }
 }
 
+// The page's numbers are doubles; whatever it passes becomes a defined whole
+// number.
+TEST(WebView, NumbersFromThePageBecomeWholeNumbers) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double in;
+        int32_t out;
+    } cases[] = {
+        {0, 0},           {2.9, 2},          {-2.9, -2},
+        {65535, 65535},   {1e12, INT32_MAX}, {-1e12, INT32_MIN},
+        {inf, INT32_MAX}, {-inf, INT32_MIN}, {std::numeric_limits<double>::quiet_NaN(), 0}};
+    for (const auto& c : cases) EXPECT_EQ(web::whole(c.in), c.out) << c.in;
+}
+
 TEST(WebView, AConfinedPointerStaysInsideItsRectangle) {
     struct {
         web::pixel in, out;

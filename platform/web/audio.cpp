@@ -14,11 +14,13 @@
 // latest of them is stale: the position the engine set stays until then.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/audio.h"
 #include "platform/common/core.h"
 #include "platform/common/module_file.h"
+#include "platform/web/view.h"
 #include "platform/web/web.h"
 
 namespace {
@@ -110,19 +112,20 @@ void web::audio_answer(int32_t kind, const double* n) {
         a.worklet = n[0] != 0 ? 1 : -1;
         break;
     case loaded:
-        if (static_cast<au_music>(n[0]) == a.music)
-            a.load_answer = n[1] >= 0 ? static_cast<int32_t>(n[1]) + 1 : -1;
+        if (static_cast<au_music>(web::whole(n[0])) == a.music)
+            a.load_answer = n[1] >= 0 ? std::min(web::whole(n[1]), 65535) + 1 : -1;
         break;
     case position: {
-        if (static_cast<uint32_t>(n[0]) != a.moves) break;
+        if (static_cast<uint32_t>(web::whole(n[0])) != a.moves) break;
         // Once the last row has begun, the module reports order 0, row 0
         // for the rest of it: the position stays on that last row.
-        uint32_t now = word(static_cast<uint32_t>(n[1]), static_cast<uint32_t>(n[2]));
+        uint32_t now =
+            word(static_cast<uint32_t>(web::whole(n[1])), static_cast<uint32_t>(web::whole(n[2])));
         if (now != 0 || a.position == 0) a.position = now;
         break;
     }
     case ended:
-        fire_end(static_cast<au_music>(n[0]));
+        fire_end(static_cast<au_music>(web::whole(n[0])));
         break;
     default:
         break;

@@ -67,10 +67,10 @@ void take_pointer(const double* n) {
     if (!w) return;
     web::pixel p = web::canvas_pixel(n[1], n[2], n[3], n[4], w->width, w->height);
     if (w->clipped) p = web::confine(p, w->clip.left, w->clip.top, w->clip.right, w->clip.bottom);
-    uintptr_t held = (static_cast<int32_t>(n[6]) & left_held) ? MK_LBUTTON : 0;
-    auto action = static_cast<int32_t>(n[0]);
+    uintptr_t held = (web::whole(n[6]) & left_held) ? MK_LBUTTON : 0;
+    int32_t action = web::whole(n[0]);
     uint32_t message =
-        action == move ? WM_MOUSEMOVE : button_message(static_cast<int32_t>(n[5]), action == press);
+        action == move ? WM_MOUSEMOVE : button_message(web::whole(n[5]), action == press);
     if (message != 0)
         post(message, held, os_makelparam(static_cast<uint32_t>(p.x), static_cast<uint32_t>(p.y)));
 }
@@ -118,7 +118,7 @@ void web::pump() {
             take_view(n);
             break;
         case audio:
-            audio_answer(static_cast<int32_t>(n[0]), n + 1);
+            audio_answer(whole(n[0]), n + 1);
             break;
         default:
             break;

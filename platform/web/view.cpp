@@ -26,6 +26,11 @@ web::pixel web::canvas_pixel(double x, double y, double shown_width, double show
     return {one(x, shown_width, width), one(y, shown_height, height)};
 }
 
+int32_t web::whole(double number) {
+    if (!(number == number)) return 0;
+    return static_cast<int32_t>(std::clamp(std::trunc(number), -2147483648.0, 2147483647.0));
+}
+
 web::pixel web::confine(pixel p, int32_t left, int32_t top, int32_t right, int32_t bottom) {
     if (right > left) p.x = std::clamp(p.x, left, right - 1);
     if (bottom > top) p.y = std::clamp(p.y, top, bottom - 1);

@@ -22,6 +22,10 @@ struct pixel {
 pixel canvas_pixel(double x, double y, double shown_width, double shown_height, int32_t width,
                    int32_t height);
 
+// A number the page passed as a whole number: truncated toward zero, held
+// to the 32-bit range; 0 for one that is not a number.
+int32_t whole(double number);
+
 // p kept inside the rectangle left..right-1, top..bottom-1 (a confined pointer).
 pixel confine(pixel p, int32_t left, int32_t top, int32_t right, int32_t bottom);
 
