@@ -65,7 +65,7 @@
     // else the page loads: the output opens the sooner. A file:// page may
     // not load a worklet from a Blob, but from a data: URL it may.
     const workletUrl = file(config.worklet).then(code => {
-        if (!code) throw new Error(config.worklet.src + ' cannot be read');
+        if (!code) throw new Error((config.worklet.src || 'the sound') + ' cannot be read');
         return 'data:text/javascript;charset=utf-8,' +
                encodeURIComponent(new TextDecoder().decode(code));
     });
@@ -78,8 +78,7 @@
     }
 
     const korvite = {
-        screen: {width: canvas.width, height: canvas.height},
-        canvas: canvas,
+        screen: {width: canvas.width, height: canvas.height},  // as the page declares it
         disk_path: '/' + config.program,
         frames: 0,   // animation frames seen
         shown: 0,    // frames put on the canvas
