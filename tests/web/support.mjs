@@ -30,6 +30,12 @@ const cleanups = [];
 function atEnd(cleanup) {
     cleanups.push(cleanup);
 }
+// The process ends itself before ctest's time limit would kill it (300 s), so
+// that what it started is ended with it whatever hangs.
+setTimeout(() => {
+    console.error('# the test ran out of time');
+    process.exit(1);
+}, 280000).unref();
 process.on('exit', () => {
     for (const c of cleanups.reverse()) {
         try {
@@ -120,8 +126,9 @@ export async function launch() {
         args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
                '--disable-background-networking', '--disable-component-update', '--disable-sync'],
     });
+    // puppeteer starts Chromium as a process group of its own: all of it goes.
     const pid = browser.process().pid;
-    atEnd(() => process.kill(pid, 'SIGKILL'));
+    atEnd(() => process.kill(-pid, 'SIGKILL'));
     return browser;
 }
 
