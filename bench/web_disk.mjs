@@ -24,6 +24,7 @@ process.env.KORVITE_BUILD_DIR ||= path.resolve('build');
 const build = process.env.KORVITE_BUILD_DIR;
 process.env.KORVITE_TOOL ||= path.join(build, 'korvite');
 process.env.KORVITE_NPM_DIR ||= path.join(build, 'npm');
+process.env.KORVITE_TEST_SECONDS = '0';
 const web = await import('../tests/web/support.mjs');
 
 const runs = Number(process.argv[2] || 5), seconds = Number(process.argv[3] || 10);

@@ -30,12 +30,15 @@ const cleanups = [];
 function atEnd(cleanup) {
     cleanups.push(cleanup);
 }
-// The process ends itself before ctest's time limit would kill it (300 s), so
-// that what it started is ended with it whatever hangs.
-setTimeout(() => {
-    console.error('# the test ran out of time');
-    process.exit(1);
-}, 280000).unref();
+// A test's process ends itself before ctest's time limit would kill it (300
+// s), so that what it started is ended with it whatever hangs. (The web
+// benchmark, which runs longer, sets KORVITE_TEST_SECONDS to 0: no limit.)
+const limit = Number(env.KORVITE_TEST_SECONDS ?? 280);
+if (limit > 0)
+    setTimeout(() => {
+        console.error('# the test ran out of time');
+        process.exit(1);
+    }, limit * 1000).unref();
 process.on('exit', () => {
     for (const c of cleanups.reverse()) {
         try {
