@@ -22,11 +22,8 @@ uint32_t time_start = 0, pause_start = 0, pause_total = 0;
 
 namespace {
 
-// The link map's size; its rows are always 660 codes long, whatever the frame.
-constexpr int32_t map_width = 660, map_height = 300;
-
-// Link codes beyond the sixteen screens.
-constexpr int32_t code_back = 17, code_forward = 18;
+// The link map's size; its rows are always this long, whatever the frame.
+constexpr int32_t map_width = screen_size.width, map_height = screen_size.rows;
 
 // A pause that began at clock value 0 counts as none.
 bool paused() {
@@ -73,14 +70,14 @@ void step_order(int32_t code) {
     if (paused()) resume();
     int32_t order = current_order();
     int32_t target =
-        code == code_back ? std::max(order - 1, 0) : std::min(order + 1, music_length - 1);
+        code == link_back ? std::max(order - 1, 0) : std::min(order + 1, music_length - 1);
     au_channelsetposition(music, static_cast<uint32_t>(target));
 }
 
 void act(int32_t code) {
-    if (code >= 1 && code <= screen_count)
+    if (code >= 1 && code <= link_last_screen)
         show_screen(code);
-    else if (code == code_back || code == code_forward)
+    else if (code == link_back || code == link_forward)
         step_order(code);
 }
 

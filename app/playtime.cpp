@@ -15,8 +15,8 @@ namespace {
 // The text's place: its top row, and 514 less 8 per character for its first
 // column, so that the one colon (4 wide, the rest 8) ends it at column 510.
 constexpr int32_t top_row = 38, first_column_base = 514;
-// The digit font: glyphs side by side in rows of 84 pixels, 12 rows used.
-constexpr int32_t font_row = 84, glyph_rows = 12;
+// The digit font: glyphs side by side in its rows, of which the first 12 are drawn.
+constexpr int32_t font_row = font_size.width, glyph_rows = font_size.rows;
 
 struct glyph {
     int32_t width, column;  // its width and first column in the font

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "data/archive.h"
 #include "data/heap.h"
@@ -12,45 +13,33 @@
 #include "platform/desktop.h"
 #include "system/sys.h"
 
-screen screens[screen_count] = {
-    {nullptr, "intro.gif", nullptr},
-    {"tune01.it", "1.gif", nullptr},
-    {"tune02.it", "2.gif", nullptr},
-    {"tune03.it", "3.gif", nullptr},
-    {"tune04.it", "4.gif", nullptr},
-    {"tune05.it", "5.gif", nullptr},
-    {"tune06.it", "6.gif", nullptr},
-    {"tune07.it", "7.gif", nullptr},
-    {"tune08.it", "8.gif", nullptr},
-    {"tune09.it", "9.gif", nullptr},
-    {"tune10.it", "10.gif", nullptr},
-    {"tune11.it", "11.gif", nullptr},
-    {"tune12.it", "12.gif", nullptr},
-    {nullptr, "modinfo.gif", nullptr},
-    {nullptr, "credits.gif", nullptr},
-    {nullptr, {'g', 'r', 'e', 'e', 't', 'i', 'n', 'g', 's', '.', 'g', 'i', 'f'}, nullptr},
-};
+// Row s of the screen table: its picture by load order, and screen s of a
+// song its module.
+static constexpr screen screen_row(int32_t s) {
+    screen row{};
+    const char* name = picture_names[first_screen_picture + s];
+    for (size_t i = 0; i < sizeof row.picture && name[i]; ++i) row.picture[i] = name[i];
+    int32_t song = s - first_song_screen;
+    row.module = song >= 0 && song < song_count ? module_names[song] : nullptr;
+    return row;
+}
+
+template <size_t... s>
+static constexpr std::array<screen, sizeof...(s)> screen_table(std::index_sequence<s...>) {
+    return {screen_row(s)...};
+}
+
+constinit std::array<screen, screen_count> screens =
+    screen_table(std::make_index_sequence<screen_count>());
 
 uint8_t* links = nullptr;
 uint8_t* digits = nullptr;
 uint16_t* pal16 = nullptr;
 
-picture_name picture_name_of(int32_t i) {
-    picture_name name = {};
-    if (i == 0) {
-        memcpy(name.text, links_picture, sizeof links_picture);
-    } else if (i == 1) {
-        memcpy(name.text, digits_picture, sizeof digits_picture);
-    } else if (i >= 2 && i < picture_count) {
-        memcpy(name.text, screens[i - 2].picture, sizeof screens[i - 2].picture);
-    }
-    return name;
-}
-
-// The player reads the screens and the link map at 660 x 300 and the font at
-// 84 pixels a row over 12 rows, so a picture of another size is refused.
+// The player reads the screens and the link map at the frame's size and the
+// font at its width over its rows, so a picture of another size is refused.
 picture_size size_needed(const char* name) {
-    return strcmp(name, digits_picture) == 0 ? font_size : screen_size;
+    return strcmp(name, picture_names[font_picture]) == 0 ? font_size : screen_size;
 }
 
 bool has_size(picture_size need, int32_t width, int32_t height) {
@@ -65,17 +54,17 @@ void wrong_size_text(char* text, size_t size, const char* name, int32_t width, i
 
 // Where picture i of the load order goes.
 static uint8_t** pixels_of(int32_t i) {
-    if (i == 0) return &links;
-    if (i == 1) return &digits;
-    return &screens[i - 2].pixels;
+    if (i == links_picture) return &links;
+    if (i == font_picture) return &digits;
+    return &screens[i - first_screen_picture].pixels;
 }
 
 static void load(int32_t i) {
-    picture_name name = picture_name_of(i);
-    l_loadpic(name.text, pixels_of(i), 2, 2);
-    if (!has_size(size_needed(name.text), l_width, l_height)) {
+    const char* name = picture_names[i];
+    l_loadpic(name, pixels_of(i), picture_type, picture_alignment);
+    if (!has_size(size_needed(name), l_width, l_height)) {
         char reason[128];
-        wrong_size_text(reason, sizeof reason, name.text, l_width, l_height);
+        wrong_size_text(reason, sizeof reason, name, l_width, l_height);
         s_panic("load_assets: %s", reason);
     }
 }
@@ -98,7 +87,7 @@ static void load_pictures() {
     for (int32_t i = 0; i < picture_count; ++i) load(i);
     uint8_t palette6[768];
     l_getpal6(palette6);
-    l_makepal16(palette6, &pal16, 9);
+    l_makepal16(palette6, &pal16, table_alignment);
 }
 
 void load_assets() {

@@ -1,6 +1,8 @@
 // app/title.h -- the production's title line: the window's caption, and the
-// headline of the intro screen that the artwork generator draws.
+// headline of the intro screen that the artwork generator draws. korvite make
+// finds this field in the player and writes a disk's own title over it.
 #pragma once
+#include "app/disk.h"
 
-inline constexpr char title_line[40] = "Korvite Music Disk - Twelve Tunes, 2026";
-static_assert(sizeof title_line == 40 && title_line[38] != '\0', "39 characters and a zero");
+inline constexpr char title_line[title_field] = "Korvite Music Disk - Twelve Tunes, 2026";
+static_assert(title_line[title_field - 2] != '\0', "the whole field: its text and a zero");

@@ -14,10 +14,7 @@
 // it runs in its own directory, which holds the tunes. SECONDS defaults to 10.
 #include <fcntl.h>
 #include <libopenmpt/libopenmpt.h>
-#include <signal.h>
 #include <sys/mman.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,13 +25,16 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/title.h"
 #include "tests/e2e_support.h"
+#include "tests/files.h"
+#include "tests/paths.h"
+#include "tests/process.h"
 #include "tests/xserver.h"
 
 namespace {
@@ -56,11 +56,6 @@ double process_seconds(pid_t pid) {
          std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error))
         seconds += std::max(0.0, cpu_seconds(entry.path().string()));
     return error ? -1 : seconds;
-}
-
-std::string file_text(const std::string& path) {
-    std::ifstream in(path);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
 // The disk's threads so far: CPU seconds of the main thread, of SDL's audio
@@ -101,38 +96,20 @@ struct shares {
     double disk, server, main, player, audio, presents_per_second, frames_per_second;
 };
 
-// The disk as a process of its own with the probe preloaded, ended with this
-// program (or at the latest when the object goes).
-class disk_process {
-  public:
-    disk_process(const std::string& program, const std::vector<std::string>& switches,
-                 const std::string& counter) {
-        std::string dir = std::filesystem::path(program).parent_path().string();
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const std::string& s : switches) argv.push_back(const_cast<char*>(s.c_str()));
-        argv.push_back(nullptr);
-        pid_t parent = getpid();
-        pid_ = fork();
-        if (pid_ == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (getppid() != parent || chdir(dir.c_str()) != 0) _exit(126);
-            setenv("LD_PRELOAD", KORVITE_PROBE, 1);
-            setenv("KORVITE_FRAME_COUNT", counter.c_str(), 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-    }
-    ~disk_process() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-    }
-    pid_t pid() const { return pid_; }
-
-  private:
-    pid_t pid_ = -1;
-};
+// The disk as a process of its own in its own folder with the probe
+// preloaded, ended with this program (or at the latest when the object goes).
+std::unique_ptr<process> disk_process(const std::string& program,
+                                      const std::vector<std::string>& switches,
+                                      const std::string& counter) {
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), switches.begin(), switches.end());
+    start_options options;
+    options.dir = std::filesystem::path(program).parent_path().string();
+    options.env = {std::string("LD_PRELOAD=") + KORVITE_PROBE, "KORVITE_FRAME_COUNT=" + counter,
+                   "SDL_AUDIODRIVER=dummy"};
+    options.quiet = true;
+    return std::make_unique<process>(argv, options);
+}
 
 // Clicks song 1's link once the intro shows, and waits until its play time
 // reads one second or more; false if it never does.
@@ -184,19 +161,19 @@ bool measure(const std::string& program, const std::vector<std::string>& switche
     frame_counter counter;
     x_server x(24, minimised, 1280, 1024);
     if (!counter.ok() || !x.ok()) return false;
-    disk_process disk(program, switches, counter.path());
+    std::unique_ptr<process> disk = disk_process(program, switches, counter.path());
     std::string id = x_window(title_line);
     if (id.empty() || !song_one_plays(id, gdi)) return false;
     if (minimised) {
         x_command("xdotool windowminimize --sync " + id, 10);
         std::this_thread::sleep_for(std::chrono::seconds(2));
     }
-    double t0 = monotonic(), d0 = process_seconds(disk.pid()), x0 = process_seconds(x.pid());
-    thread_use u0 = threads_of(disk.pid());
+    double t0 = monotonic(), d0 = process_seconds(disk->pid()), x0 = process_seconds(x.pid());
+    thread_use u0 = threads_of(disk->pid());
     uint64_t f0 = counter.frames();
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    double t1 = monotonic(), d1 = process_seconds(disk.pid()), x1 = process_seconds(x.pid());
-    thread_use u1 = threads_of(disk.pid());
+    double t1 = monotonic(), d1 = process_seconds(disk->pid()), x1 = process_seconds(x.pid());
+    thread_use u1 = threads_of(disk->pid());
     uint64_t f1 = counter.frames();
     double t = t1 - t0;
     *out = {(d1 - d0) / t,
@@ -212,8 +189,7 @@ bool measure(const std::string& program, const std::vector<std::string>& switche
 // libopenmpt alone: CPU seconds per second of music, rendering the tune as the
 // disk's audio layer does (44100 Hz, float stereo, played once).
 double sound_floor(const std::string& tune) {
-    std::ifstream in(tune, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    std::vector<uint8_t> bytes = file_bytes(tune);
     openmpt_module* module = openmpt_module_create_from_memory2(
         bytes.data(), bytes.size(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     if (!module) return -1;

@@ -2,8 +2,6 @@
 // music disk from build/ under an X server of our own (depth 24, or
 // KORVITE_BENCH_DEPTH) with frame_probe preloaded, waits for the
 // probe's note, ends the program and prints each run and the median.
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/paths.h"
+#include "tests/process.h"
 #include "tests/xserver.h"
 
 namespace {
@@ -36,25 +36,19 @@ long long read_note(const std::string& path) {
 // within ten seconds.
 double one_run(const std::string& note, const std::vector<std::string>& args) {
     unlink(note.c_str());
+    std::vector<std::string> argv{"./musicdisk"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    start_options options;
+    options.dir = KORVITE_BUILD_DIR;
+    options.env = {std::string("LD_PRELOAD=") + KORVITE_PROBE, "KORVITE_FIRST_FRAME=" + note,
+                   "SDL_AUDIODRIVER=dummy"};
+    options.quiet = true;
     long long start = monotonic_ns();
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(KORVITE_BUILD_DIR) != 0) _exit(126);
-        setenv("LD_PRELOAD", KORVITE_PROBE, 1);
-        setenv("KORVITE_FIRST_FRAME", note.c_str(), 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        std::vector<char*> argv{const_cast<char*>("./musicdisk")};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv("./musicdisk", argv.data());
-        _exit(127);
-    }
+    process disk(argv, options);
     long long frame = 0;
-    for (int i = 0; i < 2000 && !(frame = read_note(note)); ++i)
+    for (int i = 0; i < 2000 && disk.started() && !(frame = read_note(note)); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    kill(pid, SIGTERM);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    disk.stop();
     return frame ? (frame - start) / 1e6 : -1.0;
 }
 

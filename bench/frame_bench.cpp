@@ -45,9 +45,7 @@ struct assets {
         for (int32_t i = 0; i < pixels; ++i) picture[i] = static_cast<uint8_t>(random());
         for (int32_t i = 0; i < 256; ++i) palette[i] = static_cast<uint16_t>(random());
         for (uint8_t& f : font) f = static_cast<uint8_t>(random());
-        v_buffer = reinterpret_cast<uint8_t*>(frame);
-        v_width = width;
-        v_size = static_cast<int32_t>(frame_bytes);
+        v_setframe(reinterpret_cast<uint8_t*>(frame), width, height, 16);
         digits = font.data();
         pal16 = palette;
         cur_song = 1;

@@ -15,20 +15,12 @@
 #include "app/startup.h"
 #include "data/heap.h"
 #include "platform/fake/fake.h"
+#include "tests/files.h"
+#include "tests/paths.h"
 #include "tools/korvite/archive_writer.h"
 #include "tools/korvite/lzss_encode.h"
 
 namespace {
-
-const char* const pictures[] = {"links.gif",   "numbers.gif", "intro.gif",    "1.gif",  "2.gif",
-                                "3.gif",       "4.gif",       "5.gif",        "6.gif",  "7.gif",
-                                "8.gif",       "9.gif",       "10.gif",       "11.gif", "12.gif",
-                                "modinfo.gif", "credits.gif", "greetings.gif"};
-
-std::vector<uint8_t> read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // A disk: a stand-in for the program's code, then the archive. Packed entries
 // are compressed even where that does not make them smaller, to see what
@@ -36,8 +28,8 @@ std::vector<uint8_t> read_file(const std::string& path) {
 std::string write_disk(const char* name, bool packed) {
     std::vector<uint8_t> disk(1 << 20, 0x90);
     std::vector<packed_entry> entries;
-    for (const char* picture : pictures) {
-        std::vector<uint8_t> bytes = read_file(std::string(KORVITE_ASSETS_DIR "/") + picture);
+    for (const char* picture : picture_names) {
+        std::vector<uint8_t> bytes = file_bytes(std::string(KORVITE_ASSETS_DIR "/") + picture);
         packed_entry e = pack_entry(picture, bytes, true);
         if (packed) {
             e.bytes = lzss_encode(bytes.data(), bytes.size());

@@ -8,6 +8,7 @@
 #include "data/archive_format.h"
 #include "data/heap.h"
 #include "data/lzss.h"
+#include "data/names.h"
 #include "system/sys.h"
 
 static bool present;        // false until open_archive accepts a trailer
@@ -68,25 +69,15 @@ void open_archive(const char* path) {
     fclose(f);
 }
 
-static uint8_t lower(uint8_t c) {
-    return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
-}
-
-// A row's name ends at its zero or at the end of its 13-byte field, whichever
-// comes first, so that a row without a terminator is never read past.
-static bool same_name(const char* name, const uint8_t* row) {
-    for (size_t i = 0; i < archive_name_field; ++i) {
-        uint8_t c = static_cast<uint8_t>(name[i]);
-        if (lower(c) != lower(row[i])) return false;
-        if (c == 0) return true;
-    }
-    return name[archive_name_field] == '\0';
-}
-
 int32_t l_findfile(const char* name) {
     if (!present) return -1;
-    for (int32_t i = 0; i < row_count; ++i)
-        if (same_name(name, directory + size_t(i) * archive_row_size)) return i;
+    // A row's name ends at its zero or at the end of its field, whichever
+    // comes first, so that a row without a terminator is never read past.
+    for (int32_t i = 0; i < row_count; ++i) {
+        const uint8_t* row = directory + size_t(i) * archive_row_size;
+        if (same_name(name, reinterpret_cast<const char*>(row + row_name), archive_name_field))
+            return i;
+    }
     return -1;
 }
 

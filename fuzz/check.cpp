@@ -41,9 +41,8 @@ void gather_disk(const char* path, disk_facts* d) {
         return;
     }
     for (int32_t i = 0; i < picture_count; ++i) {
-        picture_name name = picture_name_of(i);
         d->pictures[i] = picture_facts{};
-        g = {path, name.text, &d->pictures[i]};
+        g = {path, picture_names[i], &d->pictures[i]};
         if (!fuzz_run(gather, &g))
             take_message(d->pictures[i].message, sizeof d->pictures[i].message);
     }
@@ -60,7 +59,7 @@ void check_every_failure_reported(const disk_facts& d, const std::string& report
     if (!d.archive_message.empty()) return;
     for (int32_t i = 0; i < picture_count; ++i) {
         if (d.pictures[i].loaded) continue;
-        std::string line = std::string(picture_name_of(i).text) + ": error: ";
+        std::string line = std::string(picture_names[i]) + ": error: ";
         if (report.compare(0, line.size(), line) != 0 &&
             report.find("\n" + line) == std::string::npos)
             fuzz_fail("a picture that did not load has no error of its own");

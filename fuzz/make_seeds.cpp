@@ -15,6 +15,7 @@
 // jpeglib.h needs FILE and size_t declared before it.
 #include <jpeglib.h>
 
+#include "app/disk.h"
 #include "tools/korvite/archive_writer.h"
 #include "tools/korvite/lzss_encode.h"
 
@@ -238,14 +239,9 @@ void jpeg_seeds() {
 // harness's heap is 64 KiB), in one palette but for one screen, with a link
 // map that has areas of codes 1 to 19, and others as editors write them.
 
-const char* const disk_pictures[] = {
-    "links.gif", "numbers.gif", "intro.gif", "1.gif",       "2.gif",       "3.gif",
-    "4.gif",     "5.gif",       "6.gif",     "7.gif",       "8.gif",       "9.gif",
-    "10.gif",    "11.gif",      "12.gif",    "modinfo.gif", "credits.gif", "greetings.gif"};
-
 std::vector<std::pair<std::string, bytes>> small_disk() {
     std::vector<std::pair<std::string, bytes>> files;
-    for (const char* picture : disk_pictures) {
+    for (const char* picture : picture_names) {
         std::string p = picture;
         if (p == "links.gif")
             files.emplace_back(p, gif_file(66, 30, 5));  // codes 0 to 31 in bands

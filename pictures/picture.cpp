@@ -2,6 +2,7 @@
 #include "pictures/picture.h"
 
 #include "data/heap.h"
+#include "data/names.h"
 #include "pictures/gif.h"
 #include "pictures/jpeg.h"
 #include "pictures/rix.h"
@@ -18,19 +19,11 @@ static const char* extension(const char* name) {
     return dot ? dot + 1 : name;
 }
 
-static bool same_letters(const char* a, const char* b) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    for (; *a && *b; ++a, ++b)
-        if (lower(*a) != lower(*b)) return false;
-    return *a == *b;
-}
-
 int32_t l_loadpic(const char* name, uint8_t** pixels, int32_t type, int32_t a) {
     const char* ext = extension(name);
-    if (same_letters(ext, "SCX") || same_letters(ext, "RIX"))
-        return l_loadrix(name, pixels, type, a);
-    if (same_letters(ext, "GIF")) return l_loadgif(name, pixels, type, a);
-    if (same_letters(ext, "JPG")) return l_loadjpeg(name, pixels, type, a);
+    if (same_name(ext, "SCX") || same_name(ext, "RIX")) return l_loadrix(name, pixels, type, a);
+    if (same_name(ext, "GIF")) return l_loadgif(name, pixels, type, a);
+    if (same_name(ext, "JPG")) return l_loadjpeg(name, pixels, type, a);
     s_panic("l_loadpic: unidentified picture %s", name);
 }
 
@@ -55,7 +48,7 @@ void l_getpal6(uint8_t* buffer) {
 }
 
 void l_makepal16(const uint8_t* palette6, uint16_t** table, int32_t a) {
-    uint16_t* entries = static_cast<uint16_t*>(h_alloc(512, a));
+    uint16_t* entries = static_cast<uint16_t*>(h_alloc(pal16_size, a));
     *table = entries;
     for (int i = 0; i < 256; ++i) {
         const uint8_t* rgb = palette6 + 3 * i;

@@ -26,6 +26,7 @@ void l_makegrey(uint8_t* pixels);
 void l_greypal();
 // The 768 components of l_palette shifted right by 2 into buffer.
 void l_getpal6(uint8_t* buffer);
-// 256 5-6-5 entries from a six-bit palette, in 512 bytes of the internal heap
-// aligned to 2^a; their address goes to *table.
+// 256 5-6-5 entries from a six-bit palette, in pal16_size bytes of the
+// internal heap aligned to 2^a; their address goes to *table.
+inline constexpr int32_t pal16_size = 256 * 2;
 void l_makepal16(const uint8_t* palette6, uint16_t** table, int32_t a);

@@ -20,7 +20,10 @@
 #include "pictures/gif.h"
 #include "pictures/picture.h"
 #include "tests/engine.h"
+#include "tests/files.h"
 #include "tests/giflib_oracle.h"
+#include "tests/paths.h"
+#include "tests/run.h"
 #include "tests/scratch.h"
 #include "tools/artgen/layout.h"
 #include "tools/artgen/palette.h"
@@ -28,11 +31,6 @@
 namespace {
 
 using bytes = std::vector<uint8_t>;
-
-bytes read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return bytes(std::istreambuf_iterator<char>(in), {});
-}
 
 std::vector<std::string> all_files() {
     std::vector<std::string> names(screen_files, screen_files + screen_pictures);
@@ -47,7 +45,7 @@ struct artwork {
     std::map<std::string, giflib::picture> pictures;
     artwork() {
         for (const std::string& name : all_files()) {
-            files[name] = read_file(std::string(KORVITE_ASSETS_DIR) + "/" + name);
+            files[name] = file_bytes(std::string(KORVITE_ASSETS_DIR) + "/" + name);
             pictures[name] = giflib::read(files[name]);
         }
     }
@@ -240,16 +238,14 @@ TEST_F(art_reader, our_reader_decodes_every_picture_as_giflib_does) {
 // the same pictures, and the same disk.
 TEST(art, drawing_again_gives_the_same_bytes) {
     scratch_dir dir;
-    std::filesystem::create_directory(dir.path("assets"));
-    std::string command = std::string(KORVITE_TOOL) + " make --modules " + KORVITE_TUNES_DIR +
-                          " --title '" + title_line + "' --fonts " + KORVITE_FONT_DIR +
-                          " --pictures " + dir.path("assets") + " " + dir.path("musicdisk") +
-                          " >/dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    run_result made =
+        korvite({"make", "--modules", KORVITE_TUNES_DIR, "--title", title_line, "--fonts",
+                 KORVITE_FONT_DIR, "--pictures", dir.path("assets"), dir.path("musicdisk")});
+    ASSERT_EQ(made.status, 0) << made.err;
     for (const std::string& name : all_files())
-        EXPECT_TRUE(read_file(dir.path("assets/" + name)) == art().files.at(name)) << name;
-    EXPECT_TRUE(read_file(dir.path("musicdisk")) ==
-                read_file(std::string(KORVITE_BUILD_DIR) + "/musicdisk"));
+        EXPECT_TRUE(file_bytes(dir.path("assets/" + name)) == art().files.at(name)) << name;
+    EXPECT_TRUE(file_bytes(dir.path("musicdisk")) ==
+                file_bytes(std::string(KORVITE_BUILD_DIR) + "/musicdisk"));
 }
 
 // The quantiser: a palette colour stays that entry on every pixel, however

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/audio.h"
+#include "tests/paths.h"
 
 namespace {
 

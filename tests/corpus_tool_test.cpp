@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/files.h"
+#include "tests/paths.h"
 #include "tests/run.h"
 #include "tests/scratch.h"
 #include "tools/korvite/archive_writer.h"
@@ -24,7 +26,7 @@ constexpr size_t names_per_archive = 8;
 
 void expect_clean_end(const scratch_dir& folder, const std::vector<std::string>& args,
                       const fs::path& input) {
-    run_result r = korvite(folder, args);
+    run_result r = korvite(args, folder.root);
     std::string command;
     for (const std::string& a : args) command += " " + a;
     EXPECT_TRUE(r.signal == 0 && r.status >= 0 && r.status <= 1)
@@ -43,11 +45,6 @@ std::vector<fs::path> inputs_of(const std::string& target) {
     }
     std::sort(inputs.begin(), inputs.end());
     return inputs;
-}
-
-bytes contents_of(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return bytes((std::istreambuf_iterator<char>(in)), {});
 }
 
 // The picture a target's input stands for, named for its reader, and the types
@@ -74,7 +71,7 @@ TEST_P(ToolOnCorpus, EveryInputEndsInStatusZeroOrOne) {
     ASSERT_FALSE(inputs.empty()) << "no corpus for " << target;
     for (const fs::path& input : inputs) {
         scratch_dir folder;
-        bytes contents = contents_of(input);
+        bytes contents = file_bytes(input);
         std::string file = folder.write("input", contents);
         expect_clean_end(folder, {"list", file}, input);
         expect_clean_end(folder, {"check", file}, input);

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/files.h"
 #include "tests/giflib_oracle.h"
+#include "tests/paths.h"
 #include "tools/artgen/disk.h"
 #include "tools/artgen/layout.h"
 #include "tools/artgen/palette.h"
@@ -20,11 +22,6 @@
 namespace {
 
 using bytes = std::vector<uint8_t>;
-
-bytes read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return bytes(std::istreambuf_iterator<char>(in), {});
-}
 
 const std::string fixtures = std::string(KORVITE_FIXTURES_DIR) + "/" + disk_fixture_dir;
 
@@ -93,7 +90,7 @@ TEST(ReadTune, TakesTitleAuthorStyleAndLineFromTheModule) {
     for (const expected& e : cases) {
         SCOPED_TRACE(e.file);
         tune_info t;
-        ASSERT_TRUE(read_tune(read_file(fixtures + "/" + e.file), e.file, t));
+        ASSERT_TRUE(read_tune(file_bytes(fixtures + "/" + e.file), e.file, t));
         EXPECT_EQ(t.title, e.title);
         EXPECT_EQ(t.artist, e.artist);
         EXPECT_EQ(t.style, e.style);
@@ -104,7 +101,7 @@ TEST(ReadTune, TakesTitleAuthorStyleAndLineFromTheModule) {
         EXPECT_EQ(t.tempo, 160);
     }
     tune_info t;
-    EXPECT_FALSE(read_tune(read_file(std::string(KORVITE_FIXTURES_DIR) + "/not_a_module.it"),
+    EXPECT_FALSE(read_tune(file_bytes(std::string(KORVITE_FIXTURES_DIR) + "/not_a_module.it"),
                            "not_a_module.it", t));
     EXPECT_FALSE(read_tune({}, "empty.it", t));
 }
@@ -167,7 +164,7 @@ TEST(DrawDisk, OtherModulesKeepTheHouseStyle) {
     disk_info disk{"Someone else's disk", {}};
     for (const disk_fixture& f : disk_fixtures) {
         tune_info t;
-        ASSERT_TRUE(read_tune(read_file(fixtures + "/" + f.file), f.file, t));
+        ASSERT_TRUE(read_tune(file_bytes(fixtures + "/" + f.file), f.file, t));
         t.number = static_cast<int>(disk.tunes.size()) + 1;
         disk.tunes.push_back(t);
     }
@@ -187,7 +184,7 @@ TEST(DrawDisk, OtherModulesKeepTheHouseStyle) {
         giflib::picture read = giflib::read(p.gif);
         ASSERT_TRUE(read.ok);
         EXPECT_EQ(read.table, palette_rgb());
-        bytes default_picture = read_file(assets + "/" + p.name);
+        bytes default_picture = file_bytes(assets + "/" + p.name);
         // Every screen lists the songs' titles; the map and the font are the same.
         bool shared = p.name == links_file || p.name == font_file;
         EXPECT_EQ(p.gif == default_picture, shared);

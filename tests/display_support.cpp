@@ -8,7 +8,6 @@
 bool open_window() {
     engine_init();
     h_init(16 << 20);
-    v_width = 660, v_height = 300, v_bpp = 16, v_pitch = 1320;
-    v_format = v_pixelformat{16, 5, 6, 5, 11, 5, 0, 0xF800, 0x07E0, 0x001F, 0};
+    v_setframe(nullptr, 660, 300, 16);
     return engine_window(v_width, v_height) != nullptr;
 }

@@ -2,10 +2,7 @@
 // display formats, the play time read back, the link areas and the sound.
 #include "tests/e2e_support.h"
 
-#include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,9 +13,11 @@
 #include <iterator>
 #include <thread>
 
+#include "app/disk.h"
 #include "app/title.h"
-#include "tests/child.h"
+#include "tests/files.h"
 #include "tests/giflib_oracle.h"
+#include "tests/paths.h"
 #include "tests/xserver.h"
 
 extern char** environ;
@@ -47,93 +46,49 @@ static std::string temp_file(const char* what) {
     return path.data();
 }
 
-// The test's own environment with the sound sent to a file and any other
-// driver choice of the caller's taken out.
+// The sound sent to a file, and any other driver choice of the caller's
+// taken out.
 static std::vector<std::string> disk_environment(const std::string& sound_path) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string entry = *e;
-        if (entry.rfind("SDL_", 0) != 0) env.push_back(entry);
+        if (entry.rfind("SDL_", 0) == 0) env.push_back(entry.substr(0, entry.find('=')));
     }
     env.push_back("SDL_AUDIODRIVER=disk");
     env.push_back("SDL_DISKAUDIOFILE=" + sound_path);
     return env;
 }
 
-disk::disk(const std::vector<std::string>& args, const std::string& dir,
-           const std::string& program) {
-    errors_path_ = temp_file("stderr");
-    sound_path_ = temp_file("sound");
-    std::vector<std::string> env = disk_environment(sound_path_);
-    std::vector<char*> argv{const_cast<char*>(program.c_str())}, envp;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    // Everything the child needs is prepared above: after fork only system calls.
-    pid_t parent = getpid();
-    pid_ = fork();
-    if (pid_ == 0) {
-        if (!follow_test(parent)) _exit(126);
-        int err = open(errors_path_.c_str(), O_WRONLY | O_TRUNC);
-        int null = open("/dev/null", O_RDWR);
-        if (err < 0 || null < 0 || chdir(dir.c_str()) != 0) _exit(126);
-        dup2(null, 0), dup2(null, 1), dup2(err, 2);
-        for (int fd = 3; fd < 256; ++fd) close(fd);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    if (pid_ > 0) setpgid(pid_, pid_);  // also from here, so no kill can come before it
+disk::disk(const std::vector<std::string>& args, const std::string& dir, const std::string& program)
+    : sound_path_(temp_file("sound")) {
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), args.begin(), args.end());
+    start_options options;
+    options.dir = dir;
+    options.env = disk_environment(sound_path_);
+    options.out_file = "/dev/null";
+    process_ = std::make_unique<process>(argv, options);
 }
 
 disk::~disk() {
-    if (pid_ > 0 && !reaped_) {
-        end_group();
-        waitpid(pid_, nullptr, 0);
-    }
-    unlink(errors_path_.c_str());
+    process_.reset();
     unlink(sound_path_.c_str());
 }
 
-// Kills what is left of the disk's process group. It is called while the disk
-// itself is not yet reaped, so its id still names this group and no other.
-void disk::end_group() {
-    kill(-pid_, SIGKILL);
-}
-
 std::string disk::window() {
-    return pid_ > 0 ? x_window(title_line) : "";
+    return process_->started() ? x_window(title_line) : "";
 }
 
 bool disk::running() {
-    if (pid_ <= 0 || reaped_) return false;
-    siginfo_t info{};
-    return waitid(P_PID, pid_, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+    return process_->running();
 }
 
 int disk::wait(int timeout_ms) {
-    if (pid_ <= 0) return -1;
-    auto deadline = clock_type::now() + std::chrono::milliseconds(timeout_ms);
-    while (!reaped_ && running() && clock_type::now() < deadline) std::this_thread::sleep_for(10ms);
-    if (!reaped_) {
-        bool ended = !running();
-        end_group();
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        reaped_ = true;
-        status_ = !ended ? -1 : WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    return status_;
-}
-
-static std::vector<uint8_t> file_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    return process_->wait(timeout_ms);
 }
 
 std::string disk::errors() const {
-    std::vector<uint8_t> bytes = file_bytes(errors_path_);
-    return std::string(bytes.begin(), bytes.end());
+    return process_->err();
 }
 
 size_t disk::sound_size() const {
@@ -160,12 +115,6 @@ namespace {
 
 constexpr int width = 660, height = 300, font_width = 84;
 
-const char* const screen_files[16] = {
-    "intro.gif", "1.gif",       "2.gif",       "3.gif",         "4.gif",  "5.gif",
-    "6.gif",     "7.gif",       "8.gif",       "9.gif",         "10.gif", "11.gif",
-    "12.gif",    "modinfo.gif", "credits.gif", "greetings.gif",
-};
-
 struct artwork {
     giflib::picture links, digits, screens[16];
     uint16_t pal16[256] = {};
@@ -179,9 +128,10 @@ giflib::picture read_gif(const char* name) {
 const artwork& art() {
     static const artwork loaded = [] {
         artwork a;
-        a.links = read_gif("links.gif");
-        a.digits = read_gif("numbers.gif");
-        for (int i = 0; i < 16; ++i) a.screens[i] = read_gif(screen_files[i]);
+        a.links = read_gif(picture_names[links_picture]);
+        a.digits = read_gif(picture_names[font_picture]);
+        for (int i = 0; i < 16; ++i)
+            a.screens[i] = read_gif(picture_names[first_screen_picture + i]);
         // Every picture is drawn through the palette of the last one loaded,
         // greetings.gif: red and blue keep their top five bits, green six.
         const giflib::bytes& t = a.screens[15].table;

@@ -10,9 +10,11 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "tests/process.h"
 #include "tests/xwd.h"
 
 namespace e2e {
@@ -21,10 +23,10 @@ namespace e2e {
 std::string build_dir();
 std::string disk_program();
 
-// One run of the disk: a process group of its own started in dir with args,
-// its stderr kept in a file, its sound written to a file by SDL's disk driver.
-// Whatever of the group still runs when the object goes is killed; the disk is
-// also killed when the thread that made the object ends (a killed test).
+// One run of the disk: a process of its own (tests/process.h) started in dir
+// with args, its stderr caught, its sound written to a file by SDL's disk
+// driver. Whatever of its group still runs when the object goes is killed; the
+// disk is also killed when the thread that made the object ends (a killed test).
 class disk {
   public:
     explicit disk(const std::vector<std::string>& args = {}, const std::string& dir = build_dir(),
@@ -49,11 +51,8 @@ class disk {
     std::vector<uint8_t> sound(size_t offset, size_t length, int timeout_ms = 5000) const;
 
   private:
-    void end_group();
-    pid_t pid_ = -1;
-    int status_ = -1;
-    bool reaped_ = false;
-    std::string errors_path_, sound_path_;
+    std::string sound_path_;
+    std::unique_ptr<process> process_;
 };
 
 // The frame the disk builds for a screen with the play time drawn on it: 660 x

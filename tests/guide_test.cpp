@@ -18,7 +18,9 @@
 #include <vector>
 
 #include "tests/e2e_support.h"
+#include "tests/files.h"
 #include "tests/package_support.h"
+#include "tests/paths.h"
 #include "tests/run.h"
 #include "tests/scratch.h"
 #include "tests/xserver.h"
@@ -64,19 +66,10 @@ std::vector<block> guide_blocks() {
 std::vector<uint32_t> shown_by_korvite(const std::string& korvite, const std::string& folder,
                                        int screen, const std::string& time) {
     std::string out = folder + "/shown.ppm";
-    std::string command = korvite + " show " + folder + "/mydisk " + std::to_string(screen) + " " +
-                          out + " --time " + time + " > /dev/null";
-    if (x_command(command, 20) != 0) return {};
-    std::ifstream in(out, std::ios::binary);
-    bytes file((std::istreambuf_iterator<char>(in)), {});
-    size_t header = std::string("P6\n660 300\n255\n").size();
-    if (file.size() != header + 3 * width * height) return {};
-    std::vector<uint32_t> pixels(width * height);
-    for (size_t i = 0; i < pixels.size(); ++i) {
-        const uint8_t* p = &file[header + 3 * i];
-        pixels[i] = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-    }
-    return pixels;
+    if (run({korvite, "show", folder + "/mydisk", std::to_string(screen), out, "--time", time})
+            .status != 0)
+        return {};
+    return read_ppm(file_bytes(out)).pixels;
 }
 
 // Reads the window until it shows what korvite show draws for screen at the
@@ -145,7 +138,7 @@ void follow_guide(const std::string& korvite_bin) {
     std::string korvite = korvite_bin + "/korvite";
     std::string folder = dir.path("mydisk");
     ASSERT_TRUE(fs::exists(folder + "/mydisk"));
-    run_result packed = run_in(dir, korvite, {"cat", "mydisk/mydisk", "1.gif"});
+    run_result packed = ::run({korvite, "cat", "mydisk/mydisk", "1.gif"}, dir.root);
     bytes fitted = dir.read("pictures/1.gif");
     EXPECT_TRUE(packed.out == std::string(fitted.begin(), fitted.end()))
         << "mydisk's 1.gif is not pictures/1.gif";

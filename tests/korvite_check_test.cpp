@@ -13,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "app/disk.h"
 #include "data/heap.h"
 #include "tests/giflib_oracle.h"
+#include "tests/paths.h"
 #include "tests/run.h"
 #include "tests/scratch.h"
 #include "tools/korvite/archive_writer.h"
@@ -27,15 +29,6 @@ using bytes = std::vector<uint8_t>;
 
 const std::string assets = KORVITE_ASSETS_DIR;
 const std::string build = KORVITE_BUILD_DIR;
-const char* const pictures[] = {"links.gif",   "numbers.gif", "intro.gif",    "1.gif",  "2.gif",
-                                "3.gif",       "4.gif",       "5.gif",        "6.gif",  "7.gif",
-                                "8.gif",       "9.gif",       "10.gif",       "11.gif", "12.gif",
-                                "modinfo.gif", "credits.gif", "greetings.gif"};
-
-bytes file_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return bytes(std::istreambuf_iterator<char>(in), {});
-}
 
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
@@ -53,7 +46,7 @@ const std::string clean = "0 errors, 0 warnings; the player's heap keeps 34288 o
 
 TEST(Check, TheDefaultDiskChecksClean) {
     scratch_dir dir;
-    run_result run = korvite(dir, {"check", build + "/musicdisk", "--modules", build});
+    run_result run = korvite({"check", build + "/musicdisk", "--modules", build}, dir.root);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, clean);
     EXPECT_EQ(run.err, "");
@@ -83,7 +76,7 @@ struct disk_setup {
 
 disk_setup default_setup() {
     disk_setup s;
-    for (const char* p : pictures) s.archive.emplace_back(p, file_bytes(assets + "/" + p));
+    for (const char* p : picture_names) s.archive.emplace_back(p, file_bytes(assets + "/" + p));
     for (int n = 1; n <= 12; ++n) {
         char name[16];
         snprintf(name, sizeof name, "tune%02d.it", n);
@@ -120,7 +113,7 @@ bytes imagemagick(const bytes& gif, const std::string& out, std::vector<std::str
     dir.write("in.gif", gif);
     args.insert(args.begin(), "in.gif");
     args.push_back(out);
-    run_result run = imagemagick(dir, args);
+    run_result run = ::imagemagick(args, dir.root);
     EXPECT_EQ(run.status, 0) << run.err;
     return dir.read(out);
 }
@@ -165,7 +158,7 @@ TEST_P(BrokenDisk, GivesItsFindingAndStatus) {
     b.change(s);
     scratch_dir dir;
     write_disk(dir, s);
-    run_result run = korvite(dir, {"check", "disk", "--modules", "mods"});
+    run_result run = korvite({"check", "disk", "--modules", "mods"}, dir.root);
     EXPECT_EQ(run.status, b.status) << run.out << run.err;
     EXPECT_EQ(run.err, "");
     std::vector<std::string> lines = lines_of(run.out);
@@ -311,17 +304,21 @@ TEST(Check, RefusesWhatItCannotCheckWithAMessageNamingIt) {
         std::vector<std::string> args;
         std::string err;  // how stderr begins
     } cases[] = {
-        {{"check", "gone"}, "korvite: cannot read gone: No such file or directory\n"},
-        {{"check", "."}, "korvite: cannot read .: Is a directory\n"},
-        {{"check", "disk", "--modules", "disk"}, "korvite: cannot read disk: Not a directory\n"},
-        {{"check", "disk", "--modules", "gone"}, "korvite: cannot read gone: No such file"},
-        {{"check", "disk", "--module", "."}, "korvite: check: unknown option --module\n"},
-        {{"check", "disk", "--modules"}, "usage: korvite check DISK [--modules DIR]\n"},
-        {{"check"}, "usage: korvite check"},
-        {{"check", "disk", "disk"}, "usage: korvite check"},
+        {{"check", "gone"}, "korvite check: cannot read gone: No such file or directory\n"},
+        {{"check", "."}, "korvite check: cannot read .: Is a directory\n"},
+        {{"check", "disk", "--modules", "disk"},
+         "korvite check: cannot read disk: Not a directory\n"},
+        {{"check", "disk", "--modules", "gone"}, "korvite check: cannot read gone: No such file"},
+        {{"check", "disk", "--module", "."},
+         "korvite check: unknown option --module; did you mean --modules?\n"
+         "usage: korvite check DISK [--modules DIR]\n"},
+        {{"check", "disk", "--modules"},
+         "korvite check: --modules needs a value\nusage: korvite check DISK [--modules DIR]\n"},
+        {{"check"}, "korvite check: no DISK given\nusage: korvite check"},
+        {{"check", "disk", "disk"}, "korvite check: too many operands: disk\nusage: korvite check"},
     };
     for (const auto& c : cases) {
-        run_result run = korvite(dir, c.args);
+        run_result run = korvite(c.args, dir.root);
         EXPECT_EQ(run.status, 1) << c.args[1];
         EXPECT_EQ(run.out, "") << c.args[1];
         EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;

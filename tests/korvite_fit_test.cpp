@@ -15,6 +15,7 @@
 #include "tests/gif_data.h"
 #include "tests/giflib_oracle.h"
 #include "tests/jpeg_files.h"
+#include "tests/paths.h"
 #include "tests/png_files.h"
 #include "tests/run.h"
 #include "tests/scratch.h"
@@ -35,7 +36,7 @@ struct loaded {
 loaded engine_load(const scratch_dir& dir, const std::string& file) {
     loaded l;
     run_result run =
-        korvite(dir, {"decode", file, "--raw", "engine.raw", "--palette", "engine.pal"});
+        korvite({"decode", file, "--raw", "engine.raw", "--palette", "engine.pal"}, dir.root);
     l.status = run.status;
     l.err = run.err;
     if (run.status != 0) return l;
@@ -113,7 +114,7 @@ class Fit : public ::testing::Test {
         screen_rgb = rgb_through(screen.pixels, screen.palette);
     }
     bytes convert(const std::vector<std::string>& args, const std::string& out) {
-        run_result run = imagemagick(dir, args);
+        run_result run = imagemagick(args, dir.root);
         EXPECT_EQ(run.status, 0) << run.err;
         return dir.read(out);
     }
@@ -139,7 +140,7 @@ TEST_F(Fit, DefaultPicturesComeBackAsTheyWere) {
     for (const auto& c : cases) {
         std::vector<std::string> args = {"fit", assets + "/" + c.picture, "out.gif"};
         args.insert(args.end(), c.options.begin(), c.options.end());
-        run_result run = korvite(dir, args);
+        run_result run = korvite(args, dir.root);
         ASSERT_EQ(run.status, 0) << c.picture << ": " << run.err;
         if (!c.options.empty()) {
             EXPECT_NE(run.out.find("no pixel changed"), std::string::npos) << run.out;
@@ -192,7 +193,7 @@ TEST_F(Fit, PicturesFromEditorsLandOnTheirNearestColours) {
         {"a JPEG from libjpeg-turbo", "screen.jpg", libjpeg_decode(jpeg, 3, false), false},
     };
     for (const auto& c : cases) {
-        run_result run = korvite(dir, {"fit", c.file, "out.gif", "--palette", disk});
+        run_result run = korvite({"fit", c.file, "out.gif", "--palette", disk}, dir.root);
         ASSERT_EQ(run.status, 0) << c.what << ": " << run.err;
         loaded fitted = engine_load(dir, "out.gif");
         ASSERT_EQ(fitted.status, 0) << c.what << ": " << fitted.err;
@@ -231,7 +232,7 @@ TEST_F(Fit, DitheringBringsAreasNearer) {
     auto mean_of = [&](const std::vector<std::string>& extra) {
         std::vector<std::string> args = {"fit", "flat.png", "out.gif", "--palette", disk};
         args.insert(args.end(), extra.begin(), extra.end());
-        EXPECT_EQ(korvite(dir, args).status, 0);
+        EXPECT_EQ(korvite(args, dir.root).status, 0);
         loaded l = engine_load(dir, "out.gif");
         std::vector<double> mean(3);
         for (uint8_t i : l.pixels)
@@ -263,7 +264,7 @@ TEST_F(Fit, SizeIsCheckedOrScaled) {
         small.samples.insert(small.samples.end(), flat_colour.begin(), flat_colour.end());
     dir.write("small.png", png_write(small));
 
-    run_result refused = korvite(dir, {"fit", "wide.png", "out.gif", "--palette", disk});
+    run_result refused = korvite({"fit", "wide.png", "out.gif", "--palette", disk}, dir.root);
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(refused.err.find("wide.png is 1980 x 300; the player wants 660 x 300"),
               std::string::npos)
@@ -272,7 +273,7 @@ TEST_F(Fit, SizeIsCheckedOrScaled) {
 
     // Shrunk in its own colours: inside each band its colour stays to the
     // last bit; rows are alike, the height kept as it was.
-    run_result shrunk = korvite(dir, {"fit", "wide.png", "out.gif", "--size", "660x300"});
+    run_result shrunk = korvite({"fit", "wide.png", "out.gif", "--size", "660x300"}, dir.root);
     ASSERT_EQ(shrunk.status, 0) << shrunk.err;
     EXPECT_NE(shrunk.out.find("scaled from 1980 x 300"), std::string::npos) << shrunk.out;
     loaded l = engine_load(dir, "out.gif");
@@ -286,7 +287,7 @@ TEST_F(Fit, SizeIsCheckedOrScaled) {
                 << x << "," << y;
 
     // Grown, a flat colour stays that colour exactly.
-    run_result grown = korvite(dir, {"fit", "small.png", "big.gif", "--size", "660x300"});
+    run_result grown = korvite({"fit", "small.png", "big.gif", "--size", "660x300"}, dir.root);
     ASSERT_EQ(grown.status, 0) << grown.err;
     EXPECT_NE(grown.out.find("scaled from 330 x 150"), std::string::npos) << grown.out;
     loaded big = engine_load(dir, "big.gif");
@@ -295,7 +296,7 @@ TEST_F(Fit, SizeIsCheckedOrScaled) {
                 rgb_through(bytes(660 * 300, 0), flat_colour));
 
     run_result font =
-        korvite(dir, {"fit", "small.png", "font.gif", "--size", "84x12", "--palette", disk});
+        korvite({"fit", "small.png", "font.gif", "--size", "84x12", "--palette", disk}, dir.root);
     ASSERT_EQ(font.status, 0) << font.err;
     loaded f = engine_load(dir, "font.gif");
     EXPECT_EQ(f.width, 84);
@@ -308,7 +309,7 @@ TEST_F(Fit, OwnColoursAreKeptUpTo256) {
     for (int i = 0; i < 660 * 300; ++i)
         three.samples.insert(three.samples.end(), colours[i / 1000 % 3], colours[i / 1000 % 3] + 3);
     dir.write("three.png", png_write(three));
-    run_result run = korvite(dir, {"fit", "three.png", "three.gif"});
+    run_result run = korvite({"fit", "three.png", "three.gif"}, dir.root);
     ASSERT_EQ(run.status, 0) << run.err;
     giflib::picture g = giflib::read(dir.read("three.gif"));
     EXPECT_EQ(g.table,
@@ -318,7 +319,7 @@ TEST_F(Fit, OwnColoursAreKeptUpTo256) {
 
     dir.write("many.jpg", libjpeg_encode(screen_rgb, 660, 300, sampling::h2v2, 80, true));
     std::vector<std::string> before = dir.names();
-    run_result many = korvite(dir, {"fit", "many.jpg", "many.gif"});
+    run_result many = korvite({"fit", "many.jpg", "many.gif"}, dir.root);
     EXPECT_EQ(many.status, 1);
     EXPECT_NE(many.err.find("many.jpg has more than 256 colours"), std::string::npos) << many.err;
     EXPECT_NE(many.err.find("--palette"), std::string::npos) << many.err;
@@ -351,9 +352,9 @@ TEST_F(Fit, BadInputEndsInAMessageAndNoFile) {
         {"a cut GIF", {"fit", "cut.gif", "old.gif"}, "cut.gif: "},
         {"a cut JPEG", {"fit", "cut.jpg", "old.gif"}, "cut.jpg: "},
         {"a missing file", {"fit", "none.png", "old.gif"}, "cannot read none.png"},
-        {"an output in a missing folder",
-         {"fit", "small.png", "no/out.gif", "--size", "4x4"},
-         "cannot write no/out.gif"},
+        {"an output under a file",
+         {"fit", "small.png", "small.png/out.gif", "--size", "4x4"},
+         "cannot write small.png/out.gif: Not a directory"},
         {"an output that is a folder",
          {"fit", "small.png", "folder.gif", "--size", "4x4"},
          "cannot write folder.gif"},
@@ -388,12 +389,14 @@ TEST_F(Fit, BadInputEndsInAMessageAndNoFile) {
         {"a GIF with no colour table",
          {"fit", "small.png", "old.gif", "--size", "4x4", "--palette", "untabled.gif"},
          "untabled.gif has no global colour table"},
-        {"an unknown option", {"fit", "small.png", "old.gif", "--fast"}, "unknown option --fast"},
-        {"no output", {"fit", "small.png"}, "usage: korvite fit"},
+        {"an unknown option",
+         {"fit", "small.png", "old.gif", "--fast"},
+         "korvite fit: unknown option --fast\n"},
+        {"no output", {"fit", "small.png"}, "korvite fit: no OUT.gif given\nusage: korvite fit"},
     };
     std::vector<std::string> before = dir.names();
     for (const auto& c : cases) {
-        run_result run = korvite(dir, c.args);
+        run_result run = korvite(c.args, dir.root);
         EXPECT_EQ(run.status, 1) << c.what << ": " << run.err;
         EXPECT_EQ(run.out, "") << c.what;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << c.what << ": " << run.err;
@@ -420,9 +423,11 @@ TEST(DecodePng, ReadsBackAsThePpmsPixels) {
                  {"photo.jpg", "1"}};
     for (const auto& c : cases) {
         std::string what = std::string(c.file) + " type " + c.type;
-        run_result run = korvite(dir, {"decode", c.file, "--type", c.type, "--image", "a.PNG"});
+        run_result run =
+            korvite({"decode", c.file, "--type", c.type, "--image", "a.PNG"}, dir.root);
         ASSERT_EQ(run.status, 0) << what << run.err;
-        ASSERT_EQ(korvite(dir, {"decode", c.file, "--type", c.type, "--image", "a.ppm"}).status, 0);
+        ASSERT_EQ(
+            korvite({"decode", c.file, "--type", c.type, "--image", "a.ppm"}, dir.root).status, 0);
         int width = 0, height = 0;
         sscanf(run.out.c_str(), "%d %d", &width, &height);
         int32_t png_width = 0, png_height = 0;
@@ -442,9 +447,10 @@ TEST(DecodePng, ReadsBackAsThePpmsPixels) {
     dir.write("empty.gif",
               gif_data::gif_file(0, 0, {0, 0, 0, 1, 1, 1}, 0, 2,
                                  gif_data::sub_blocks(gif_data::pack_codes(2, {4, 5}))));
-    EXPECT_EQ(korvite(dir, {"decode", "empty.gif", "--image", "e.ppm"}).status, 0);
+    EXPECT_EQ(korvite({"decode", "empty.gif", "--image", "e.ppm"}, dir.root).status, 0);
     std::vector<std::string> before = dir.names();
-    run_result none = korvite(dir, {"decode", "empty.gif", "--image", "e.png", "--raw", "e.raw"});
+    run_result none =
+        korvite({"decode", "empty.gif", "--image", "e.png", "--raw", "e.raw"}, dir.root);
     EXPECT_EQ(none.status, 1);
     EXPECT_NE(none.err.find("cannot write e.png"), std::string::npos) << none.err;
     EXPECT_EQ(dir.names(), before);
@@ -454,19 +460,19 @@ TEST(DecodePng, ReadsBackAsThePpmsPixels) {
 
 TEST(Help, EveryVerbHasItsHelpAndTheToolItsVersion) {
     scratch_dir dir;
-    run_result all = korvite(dir, {"--help"});
+    run_result all = korvite({"--help"}, dir.root);
     EXPECT_EQ(all.status, 0);
     for (const char* verb : {"pack", "list", "cat", "decode", "fit", "check", "show", "make"}) {
         EXPECT_NE(all.out.find(std::string("  korvite ") + verb + " "), std::string::npos) << verb;
-        run_result help = korvite(dir, {"help", verb});
+        run_result help = korvite({"help", verb}, dir.root);
         EXPECT_EQ(help.status, 0) << verb;
         EXPECT_EQ(help.out.rfind(std::string("usage: korvite ") + verb + " ", 0), 0u) << help.out;
         EXPECT_GT(help.out.size(), 200u) << verb;
-        EXPECT_EQ(korvite(dir, {verb, "--help"}).out, help.out) << verb;
-        EXPECT_EQ(korvite(dir, {verb, "x", "-h"}).out, help.out) << verb;
+        EXPECT_EQ(korvite({verb, "--help"}, dir.root).out, help.out) << verb;
+        EXPECT_EQ(korvite({verb, "x", "-h"}, dir.root).out, help.out) << verb;
     }
-    EXPECT_EQ(korvite(dir, {"help"}).out, all.out);
-    run_result version = korvite(dir, {"--version"});
+    EXPECT_EQ(korvite({"help"}, dir.root).out, all.out);
+    run_result version = korvite({"--version"}, dir.root);
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("korvite ", 0), 0u) << version.out;
     EXPECT_NE(version.out.find("libpng 1.6"), std::string::npos) << version.out;
@@ -474,12 +480,12 @@ TEST(Help, EveryVerbHasItsHelpAndTheToolItsVersion) {
         std::vector<std::string> args;
         const char* message;
     } mistakes[] = {
-        {{"help", "unpack"}, "unknown command unpack"},
-        {{"help", "fit", "pack"}, "help takes one command's name"},
-        {{"--verbose"}, "unknown command --verbose"},
+        {{"help", "unpack"}, "korvite: unknown command unpack"},
+        {{"help", "fit", "pack"}, "korvite help: takes one verb's name, not 2 words"},
+        {{"--verbose"}, "korvite: unknown option --verbose"},
     };
     for (const auto& m : mistakes) {
-        run_result run = korvite(dir, m.args);
+        run_result run = korvite(m.args, dir.root);
         EXPECT_EQ(run.status, 1) << m.message;
         EXPECT_EQ(run.out, "") << m.message;
         EXPECT_NE(run.err.find(m.message), std::string::npos) << run.err;
@@ -502,13 +508,13 @@ std::string one_spaced(const std::string& text) {
 // lists, help VERB and --version.
 TEST(Help, TheManualPagesRenderCleanlyAndNameEveryVerbAndOption) {
     scratch_dir dir;
-    std::string usage = korvite(dir, {"--help"}).out;
+    std::string usage = korvite({"--help"}, dir.root).out;
     std::string shown;
     for (const char* page : {"korvite.1", "korvite-musicdisk.1"})
         for (const char* device : {"-Tutf8", "-Tascii"}) {
             std::string path = std::string(KORVITE_SOURCE_DIR "/packaging/") + page;
             run_result rendered =
-                run_in(dir, KORVITE_GROFF, {"-man", device, "-P-cbou", "-ww", path});
+                run({KORVITE_GROFF, "-man", device, "-P-cbou", "-ww", path}, dir.root);
             EXPECT_EQ(rendered.status, 0) << page << device;
             EXPECT_EQ(rendered.err, "") << page << device;
             if (std::string(page) == "korvite.1") shown = one_spaced(rendered.out);

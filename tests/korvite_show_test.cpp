@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "app/disk.h"
 #include "tests/e2e_support.h"
+#include "tests/files.h"
 #include "tests/giflib_oracle.h"
+#include "tests/paths.h"
 #include "tests/png_files.h"
 #include "tests/run.h"
 #include "tests/scratch.h"
@@ -17,42 +20,23 @@
 
 namespace {
 
-constexpr int width = 660, height = 300;
+constexpr int width = frame_width, height = frame_height;
 const std::string assets = KORVITE_ASSETS_DIR;
 const std::string disk = KORVITE_BUILD_DIR "/musicdisk";
-const char* const pictures[] = {"links.gif",   "numbers.gif", "intro.gif",    "1.gif",  "2.gif",
-                                "3.gif",       "4.gif",       "5.gif",        "6.gif",  "7.gif",
-                                "8.gif",       "9.gif",       "10.gif",       "11.gif", "12.gif",
-                                "modinfo.gif", "credits.gif", "greetings.gif"};
-
 bytes asset(const std::string& name) {
-    std::ifstream in(assets + "/" + name, std::ios::binary);
-    return bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-// A binary PPM of the frame's size as 0x00RRGGBB pixels; empty if it is not one.
-std::vector<uint32_t> ppm_pixels(const bytes& file) {
-    std::string header = "P6\n660 300\n255\n";
-    if (file.size() != header.size() + 3 * width * height ||
-        std::string(file.begin(), file.begin() + long(header.size())) != header)
-        return {};
-    std::vector<uint32_t> pixels(width * height);
-    for (size_t i = 0; i < pixels.size(); ++i) {
-        const uint8_t* p = &file[header.size() + 3 * i];
-        pixels[i] = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-    }
-    return pixels;
+    return file_bytes(assets + "/" + name);
 }
 
 // korvite show with args into out.ppm in dir, read back.
 std::vector<uint32_t> show(const scratch_dir& dir, std::vector<std::string> args) {
     args.insert(args.begin(), "show");
     args.push_back("out.ppm");
-    run_result run = korvite(dir, args);
+    run_result run = korvite(args, dir.root);
     EXPECT_EQ(run.status, 0) << run.err;
-    std::vector<uint32_t> pixels = ppm_pixels(dir.read("out.ppm"));
-    EXPECT_FALSE(pixels.empty());
-    return pixels;
+    ppm_picture shown = read_ppm(dir.read("out.ppm"));
+    EXPECT_EQ(shown.width, width);
+    EXPECT_EQ(shown.height, height);
+    return shown.pixels;
 }
 
 // The frame the player builds, widened as a display of 24 bits shows it
@@ -121,7 +105,7 @@ TEST(Show, AScreenByNumberOrByNameAndAsPngOrPpm) {
     std::vector<uint32_t> by_number = show(dir, {disk, "15"});
     EXPECT_EQ(differences(show(dir, {disk, "greetings.gif"}), by_number), "");
     EXPECT_EQ(differences(show(dir, {disk, "GREETINGS.GIF"}), by_number), "");
-    run_result run = korvite(dir, {"show", disk, "15", "out.PNG"});
+    run_result run = korvite({"show", disk, "15", "out.PNG"}, dir.root);
     ASSERT_EQ(run.status, 0) << run.err;
     int32_t w = 0, h = 0;
     bytes rgb = png_read_rgb(dir.read("out.PNG"), &w, &h);
@@ -162,7 +146,7 @@ bool in_label(const area& a, int x, int y) {
 TEST(Show, LinksOutlineEveryAreaAndWriteItsCode) {
     scratch_dir dir;
     std::vector<std::pair<std::string, bytes>> files;
-    for (const char* p : pictures) files.emplace_back(p, asset(p));
+    for (const char* p : picture_names) files.emplace_back(p, asset(p));
     bytes map(width * height), grey(768);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) map[y * width + x] = uint8_t(code_at(x, y));
@@ -206,7 +190,7 @@ TEST(Show, RefusesWithAMessageNamingWhatIsWrongAndWritesNothing) {
     scratch_dir dir;
     // A player without an archive reads the pictures here, 4.gif a row short.
     std::vector<std::string> names = {"notadisk"};
-    for (const char* p : pictures) {
+    for (const char* p : picture_names) {
         dir.write(p, asset(p));
         names.push_back(p);
     }
@@ -220,26 +204,28 @@ TEST(Show, RefusesWithAMessageNamingWhatIsWrongAndWritesNothing) {
         std::string err;  // a line of stderr begins with it
     } cases[] = {
         {{disk, "16", "out.png"},
-         "korvite: show: no screen 16: give 0 to 15 or a screen's picture name"},
-        {{disk, "-1", "out.png"}, "korvite: show: no screen -1"},
-        {{disk, "credit.gif", "out.png"}, "korvite: show: no screen credit.gif"},
-        {{disk, "0", "out.png", "--time", "1:60"}, "korvite: show: --time takes M:SS"},
-        {{disk, "0", "out.png", "--time", "1:5"}, "korvite: show: --time takes M:SS"},
-        {{disk, "0", "out.png", "--time", ":05"}, "korvite: show: --time takes M:SS"},
-        {{disk, "0", "out.png", "--time", "71582:48"}, "korvite: show: --time takes M:SS"},
-        {{disk, "0", "out.png", "--time"}, "usage: korvite show DISK SCREEN OUT"},
-        {{disk, "0", "out.png", "--link"}, "korvite: show: unknown option --link"},
-        {{disk, "0"}, "usage: korvite show DISK SCREEN OUT"},
-        {{disk, "0", "out.png", "more"}, "usage: korvite show DISK SCREEN OUT"},
-        {{disk, "0", "no/such/folder/out.png"}, "korvite: cannot write no/such/folder/out.png"},
+         "korvite show: no screen 16: give 0 to 15 or a screen's picture name"},
+        {{disk, "-1", "out.png"}, "korvite show: no screen -1"},
+        {{disk, "credit.gif", "out.png"}, "korvite show: no screen credit.gif"},
+        {{disk, "0", "out.png", "--time", "1:60"}, "korvite show: --time takes M:SS"},
+        {{disk, "0", "out.png", "--time", "1:5"}, "korvite show: --time takes M:SS"},
+        {{disk, "0", "out.png", "--time", ":05"}, "korvite show: --time takes M:SS"},
+        {{disk, "0", "out.png", "--time", "71582:48"},
+         "korvite show: --time takes M:SS (seconds 00 to 59, at most 71582:47), not 71582:48"},
+        {{disk, "0", "out.png", "--time"}, "korvite show: --time needs a value"},
+        {{disk, "0", "out.png", "--link"},
+         "korvite show: unknown option --link; did you mean --links?"},
+        {{disk, "0"}, "korvite show: no OUT given"},
+        {{disk, "0", "out.png", "more"}, "korvite show: too many operands: more"},
+        {{disk, "0", "notadisk/out.png"}, "korvite show: cannot write notadisk/out.png: Not a"},
         {{"notadisk", "0", "out.png"},
-         "korvite system panic: load_assets: 4.gif has the wrong size (660 x 299, needs 660 x "
+         "korvite show: load_assets: 4.gif has the wrong size (660 x 299, needs 660 x "
          "300)"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = {"show"};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        run_result run = korvite(dir, args);
+        run_result run = korvite(args, dir.root);
         EXPECT_EQ(run.status, 1) << c.err;
         EXPECT_NE(("\n" + run.err).find("\n" + c.err), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");

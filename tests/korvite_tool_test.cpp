@@ -62,9 +62,9 @@ class Tool : public ::testing::Test {
 
 TEST_F(Tool, PackedEntriesListAndLoadAsTheFiles) {
     run_result packed =
-        korvite(dir, {"pack", "disk", "text.txt", "noise.bin", "empty", "sub/Pic.GIF"});
+        korvite({"pack", "disk", "text.txt", "noise.bin", "empty", "sub/Pic.GIF"}, dir.root);
     ASSERT_EQ(packed.status, 0) << packed.err;
-    run_result list = korvite(dir, {"list", "disk"});
+    run_result list = korvite({"list", "disk"}, dir.root);
     ASSERT_EQ(list.status, 0) << list.err;
     std::vector<listed> rows = rows_of(list.out);
     ASSERT_EQ(rows.size(), 4u) << list.out;
@@ -83,32 +83,32 @@ TEST_F(Tool, PackedEntriesListAndLoadAsTheFiles) {
     const std::pair<const char*, bytes> entries[] = {
         {"text.txt", text}, {"NOISE.BIN", noise}, {"empty", {}}, {"pic.gif", bytes(4000, 7)}};
     for (const auto& [name, contents] : entries) {
-        run_result cat = korvite(dir, {"cat", "disk", name});
+        run_result cat = korvite({"cat", "disk", name}, dir.root);
         EXPECT_EQ(cat.status, 0) << name << cat.err;
         EXPECT_TRUE(cat.out == text_of(contents)) << name;
     }
 }
 
 TEST_F(Tool, StoreKeepsEveryEntryAsItIs) {
-    ASSERT_EQ(korvite(dir, {"pack", "--store", "disk", "text.txt", "sub/Pic.GIF"}).status, 0);
-    for (const listed& row : rows_of(korvite(dir, {"list", "disk"}).out)) {
+    ASSERT_EQ(korvite({"pack", "--store", "disk", "text.txt", "sub/Pic.GIF"}, dir.root).status, 0);
+    for (const listed& row : rows_of(korvite({"list", "disk"}, dir.root).out)) {
         EXPECT_EQ(row.method, "stored") << row.name;
         EXPECT_EQ(row.stored, row.unpacked) << row.name;
     }
-    EXPECT_TRUE(korvite(dir, {"cat", "disk", "text.txt"}).out == text_of(text));
+    EXPECT_TRUE(korvite({"cat", "disk", "text.txt"}, dir.root).out == text_of(text));
 }
 
 // "greetings.gif" fills the 13-byte name field: such an entry is stored as is,
 // so that its method byte, 0, ends the name for any reader of the format.
 TEST_F(Tool, AThirteenCharacterNameIsStoredAndFound) {
     dir.write("greetings.gif", text);
-    ASSERT_EQ(korvite(dir, {"pack", "disk", "greetings.gif", "text.txt"}).status, 0);
-    std::vector<listed> rows = rows_of(korvite(dir, {"list", "disk"}).out);
+    ASSERT_EQ(korvite({"pack", "disk", "greetings.gif", "text.txt"}, dir.root).status, 0);
+    std::vector<listed> rows = rows_of(korvite({"list", "disk"}, dir.root).out);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].name, "greetings.gif");
     EXPECT_EQ(rows[0].method, "stored");
     EXPECT_EQ(rows[1].method, "lzss");
-    EXPECT_TRUE(korvite(dir, {"cat", "disk", "GREETINGS.GIF"}).out == text_of(text));
+    EXPECT_TRUE(korvite({"cat", "disk", "GREETINGS.GIF"}, dir.root).out == text_of(text));
 }
 
 // A name that fills its field and the longest method text keep their rows in
@@ -122,7 +122,7 @@ TEST_F(Tool, ListedColumnsLineUpWhateverTheNameOrMethod) {
                       {"odd.bin", 255, 20, 10, 10}},
                      30);
     dir.write("disk", file);
-    run_result list = korvite(dir, {"list", "disk"});
+    run_result list = korvite({"list", "disk"}, dir.root);
     ASSERT_EQ(list.status, 0) << list.err;
     std::vector<std::string> lines;
     std::istringstream in(list.out);
@@ -135,16 +135,15 @@ TEST_F(Tool, ListedColumnsLineUpWhateverTheNameOrMethod) {
 }
 
 TEST_F(Tool, CatFallsThroughToDiskAsThePlayerDoes) {
-    ASSERT_EQ(korvite(dir, {"pack", "disk", "noise.bin"}).status, 0);
+    ASSERT_EQ(korvite({"pack", "disk", "noise.bin"}, dir.root).status, 0);
     dir.write("noise.bin", "newer on disk");  // the archive's copy still wins
-    EXPECT_TRUE(korvite(dir, {"cat", "disk", "noise.bin"}).out == text_of(noise));
-    EXPECT_EQ(korvite(dir, {"cat", "disk", "sub/Pic.GIF"}).out, std::string(4000, 7));
-    EXPECT_TRUE(korvite(dir, {"cat", "no-such-disk", "text.txt"}).out == text_of(text));
-    run_result missing = korvite(dir, {"cat", "disk", "ghost.gif"});
+    EXPECT_TRUE(korvite({"cat", "disk", "noise.bin"}, dir.root).out == text_of(noise));
+    EXPECT_EQ(korvite({"cat", "disk", "sub/Pic.GIF"}, dir.root).out, std::string(4000, 7));
+    EXPECT_TRUE(korvite({"cat", "no-such-disk", "text.txt"}, dir.root).out == text_of(text));
+    run_result missing = korvite({"cat", "disk", "ghost.gif"}, dir.root);
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.out, "");
-    EXPECT_NE(missing.err.find("korvite system panic: l_loadfile: ghost.gif not found"),
-              std::string::npos)
+    EXPECT_NE(missing.err.find("korvite cat: l_loadfile: ghost.gif not found"), std::string::npos)
         << missing.err;
 }
 
@@ -153,25 +152,26 @@ TEST_F(Tool, PackingOntoAProgramReplacesItsArchiveAndKeepsItsMode) {
     program.insert(program.end(), noise.begin(), noise.end());
     std::string exe = dir.write("player", program);
     chmod(exe.c_str(), 0751);
-    ASSERT_EQ(korvite(dir, {"pack", "--onto", "player", "first", "text.txt", "noise.bin"}).status,
-              0);
-    ASSERT_EQ(korvite(dir, {"pack", "--onto", "first", "second", "empty"}).status, 0);
-    ASSERT_EQ(korvite(dir, {"pack", "--onto", "player", "alone", "empty"}).status, 0);
+    ASSERT_EQ(
+        korvite({"pack", "--onto", "player", "first", "text.txt", "noise.bin"}, dir.root).status,
+        0);
+    ASSERT_EQ(korvite({"pack", "--onto", "first", "second", "empty"}, dir.root).status, 0);
+    ASSERT_EQ(korvite({"pack", "--onto", "player", "alone", "empty"}, dir.root).status, 0);
 
     EXPECT_TRUE(dir.read("player") == program);
     EXPECT_TRUE(dir.read("second") == dir.read("alone"));  // one archive, not two stacked
     bytes second = dir.read("second");
     EXPECT_TRUE(bytes(second.begin(), second.begin() + program.size()) == program);
-    std::vector<listed> rows = rows_of(korvite(dir, {"list", "second"}).out);
+    std::vector<listed> rows = rows_of(korvite({"list", "second"}, dir.root).out);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].name, "empty");
     EXPECT_EQ(mode_of(dir.path("first")), 0751u);
     EXPECT_EQ(mode_of(dir.path("second")), 0751u);
 
     // In place: the program itself gets the archive, whole or not at all.
-    ASSERT_EQ(korvite(dir, {"pack", "--onto", "first", "first", "sub/Pic.GIF"}).status, 0);
-    EXPECT_EQ(rows_of(korvite(dir, {"list", "first"}).out).size(), 1u);
-    EXPECT_EQ(korvite(dir, {"cat", "first", "pic.gif"}).out, std::string(4000, 7));
+    ASSERT_EQ(korvite({"pack", "--onto", "first", "first", "sub/Pic.GIF"}, dir.root).status, 0);
+    EXPECT_EQ(rows_of(korvite({"list", "first"}, dir.root).out).size(), 1u);
+    EXPECT_EQ(korvite({"cat", "first", "pic.gif"}, dir.root).out, std::string(4000, 7));
 }
 
 TEST_F(Tool, FailedRunsLeaveNoFileBehind) {
@@ -196,15 +196,15 @@ TEST_F(Tool, FailedRunsLeaveNoFileBehind) {
         {"a damaged archive on the program",
          {"pack", "--onto", "damaged", "out", "empty"},
          "damaged archive"},
-        {"no files", {"pack", "out"}, "usage: korvite pack"},
-        {"an unknown option", {"pack", "--fast", "out", "empty"}, "unknown option --fast"},
-        {"--onto without its program", {"pack", "--onto"}, "usage: korvite pack"},
-        {"an output in a missing folder", {"pack", "nofolder/out", "empty"}, "cannot write"},
+        {"no files", {"pack", "out"}, "korvite pack: no FILE given"},
+        {"an unknown option", {"pack", "--fast", "out", "empty"}, "korvite pack: unknown option"},
+        {"--onto without its program", {"pack", "--onto"}, "korvite pack: --onto needs a value"},
+        {"an output under a file", {"pack", "text.txt/out", "empty"}, "Not a directory"},
         {"an output that is a folder", {"pack", "sub", "empty"}, "cannot write sub"},
     };
     std::vector<std::string> before = dir.names();
     for (const auto& c : cases) {
-        run_result run = korvite(dir, c.args);
+        run_result run = korvite(c.args, dir.root);
         EXPECT_EQ(run.status, 1) << c.what;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << c.what << ": " << run.err;
         EXPECT_EQ(dir.names(), before) << c.what;
@@ -226,14 +226,14 @@ TEST_F(Tool, ListRefusesFilesWithoutAnArchive) {
         {"damaged", "damaged: damaged archive"},
     };
     for (const auto& c : cases) {
-        run_result run = korvite(dir, {"list", c.file});
+        run_result run = korvite({"list", c.file}, dir.root);
         EXPECT_EQ(run.status, 1) << c.file;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << c.file << ": " << run.err;
     }
 }
 
 TEST_F(Tool, UsageOnRequestAndOnMistakes) {
-    run_result help = korvite(dir, {"--help"});
+    run_result help = korvite({"--help"}, dir.root);
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("korvite pack [--store] [--onto EXE] OUT FILE..."), std::string::npos);
     EXPECT_NE(help.out.find("korvite list FILE"), std::string::npos);
@@ -255,7 +255,7 @@ TEST_F(Tool, UsageOnRequestAndOnMistakes) {
                                                  {"decode", "--ppm"},
                                                  {"decode", "a", "--fast"}};
     for (const auto& args : mistakes) {
-        run_result run = korvite(dir, args);
+        run_result run = korvite(args, dir.root);
         EXPECT_EQ(run.status, 1) << args.size();
         EXPECT_NE(run.err.find("usage"), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
@@ -280,7 +280,8 @@ bytes ppm_of(int width, int height, const bytes& rgb) {
 TEST_F(Tool, DecodePrintsTheSizeAndWritesWhatIsAskedFor) {
     dir.write("six.gif", six_pixel_gif());
     run_result run = korvite(
-        dir, {"decode", "six.gif", "--raw", "six.raw", "--palette", "six.pal", "--ppm", "six.ppm"});
+        {"decode", "six.gif", "--raw", "six.raw", "--palette", "six.pal", "--ppm", "six.ppm"},
+        dir.root);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "3 2 2\n");
     EXPECT_EQ(dir.read("six.raw"), (bytes{0, 1, 2, 3, 0, 1}));
@@ -296,8 +297,9 @@ TEST_F(Tool, DecodePrintsTheSizeAndWritesWhatIsAskedFor) {
     EXPECT_EQ(mode_of(dir.path("six.raw")), 0666u & ~mask);
 
     // Grey: grey levels, the ramp, grey in the image; options before FILE too.
-    run = korvite(dir, {"decode", "--type", "1", "--ppm", "grey.ppm", "--raw", "grey.raw",
-                        "six.gif", "--palette", "grey.pal"});
+    run = korvite({"decode", "--type", "1", "--ppm", "grey.ppm", "--raw", "grey.raw", "six.gif",
+                   "--palette", "grey.pal"},
+                  dir.root);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "3 2 1\n");
     bytes grey{124, 29, 18, 255, 124, 29};
@@ -309,7 +311,7 @@ TEST_F(Tool, DecodePrintsTheSizeAndWritesWhatIsAskedFor) {
 
     // Nothing asked for, nothing written.
     std::vector<std::string> before = dir.names();
-    run = korvite(dir, {"decode", "six.gif", "--type", "2"});
+    run = korvite({"decode", "six.gif", "--type", "2"}, dir.root);
     EXPECT_EQ(run.out, "3 2 2\n");
     EXPECT_EQ(dir.names(), before);
 }
@@ -323,15 +325,16 @@ TEST_F(Tool, DecodeReadsFromTheArchiveOfADisk) {
         return f;
     }());
     dir.write("six.gif", six_pixel_gif());
-    ASSERT_EQ(korvite(dir, {"pack", "disk", "pic.rix", "six.gif"}).status, 0);
+    ASSERT_EQ(korvite({"pack", "disk", "pic.rix", "six.gif"}, dir.root).status, 0);
     unlink(dir.path("pic.rix").c_str());
     dir.write("six.gif", "not the archive's copy");
-    run_result rix = korvite(dir, {"decode", "PIC.RIX", "--from", "disk", "--raw", "rix.raw"});
+    run_result rix = korvite({"decode", "PIC.RIX", "--from", "disk", "--raw", "rix.raw"}, dir.root);
     ASSERT_EQ(rix.status, 0) << rix.err;
     EXPECT_EQ(rix.out, "2 1 2\n");
     EXPECT_EQ(dir.read("rix.raw"), (bytes{5, 6}));
-    EXPECT_EQ(korvite(dir, {"decode", "six.gif", "--from", "disk"}).out, "3 2 2\n");
-    run_result disk_file = korvite(dir, {"decode", "six.gif"});  // without --from, the file on disk
+    EXPECT_EQ(korvite({"decode", "six.gif", "--from", "disk"}, dir.root).out, "3 2 2\n");
+    run_result disk_file =
+        korvite({"decode", "six.gif"}, dir.root);  // without --from, the file on disk
     EXPECT_EQ(disk_file.status, 1);
     EXPECT_NE(disk_file.err.find("l_loadgif: six.gif is not a GIF file"), std::string::npos);
 }
@@ -344,10 +347,10 @@ TEST_F(Tool, DecodeHoldsPicturesOfUpTo256MiB) {
     };
     dir.write("fits.gif", big(16384, 16384));
     dir.write("over.gif", big(16384, 16400));
-    run_result fits = korvite(dir, {"decode", "fits.gif"});
+    run_result fits = korvite({"decode", "fits.gif"}, dir.root);
     EXPECT_EQ(fits.status, 0) << fits.err;
     EXPECT_EQ(fits.out, "16384 16384 2\n");
-    run_result over = korvite(dir, {"decode", "over.gif"});
+    run_result over = korvite({"decode", "over.gif"}, dir.root);
     EXPECT_EQ(over.status, 1);
     EXPECT_NE(over.err.find("h_alloc: internal heap is full."), std::string::npos) << over.err;
 }
@@ -358,6 +361,9 @@ TEST_F(Tool, AFailedDecodeLeavesNoFileBehind) {
     cut.resize(cut.size() - 5);
     dir.write("cut.gif", cut);
     dir.write("out.ppm", "old picture");
+    dir.write("plain", "a file");
+    // A link to nothing passes for a missing folder until one is made in its place.
+    ASSERT_EQ(symlink("nowhere", dir.path("dangling").c_str()), 0);
     const struct {
         const char* what;
         std::vector<std::string> args;
@@ -375,16 +381,19 @@ TEST_F(Tool, AFailedDecodeLeavesNoFileBehind) {
         {"a name of no picture type",
          {"decode", "six.png", "--raw", "a.raw"},
          "l_loadpic: unidentified picture six.png"},
-        {"one output that cannot be written",
-         {"decode", "six.gif", "--raw", "a.raw", "--palette", "nofolder/p", "--ppm", "out.ppm"},
-         "cannot write nofolder/p"},
+        {"a file where a folder must be",
+         {"decode", "six.gif", "--raw", "a.raw", "--palette", "plain/p", "--ppm", "out.ppm"},
+         "cannot write plain/p: Not a directory"},
+        {"a folder that cannot be made, after another was made",
+         {"decode", "six.gif", "--raw", "new/deeper/a.raw", "--palette", "dangling/p"},
+         "cannot write dangling/p"},
         {"an output that is a folder",
          {"decode", "six.gif", "--raw", "a.raw", "--ppm", "sub"},
          "cannot write sub"},
     };
     std::vector<std::string> before = dir.names();
     for (const auto& c : cases) {
-        run_result run = korvite(dir, c.args);
+        run_result run = korvite(c.args, dir.root);
         EXPECT_EQ(run.status, 1) << c.what;
         EXPECT_EQ(run.out, "") << c.what;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << c.what << ": " << run.err;

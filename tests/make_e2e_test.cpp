@@ -7,6 +7,7 @@
 
 #include "tests/e2e_support.h"
 #include "tests/make_support.h"
+#include "tests/paths.h"
 #include "tests/xserver.h"
 #include "tools/tunegen/fixtures.h"
 

@@ -1,18 +1,13 @@
-// tests/make_support.cpp -- korvite runs, the fixture modules, folder
-// listings, a made disk checked.
+// tests/make_support.cpp -- the fixture modules, folder listings, a made disk
+// checked.
 #include "tests/make_support.h"
 
 #include <gmock/gmock.h>
 
+#include "tests/paths.h"
 #include "tools/tunegen/fixtures.h"
 
 namespace fs = std::filesystem;
-
-run_result korvite(const std::vector<std::string>& args, const std::string& dir) {
-    std::vector<std::string> argv{KORVITE_TOOL};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return run(argv, dir);
-}
 
 void expect_checks_clean(const std::string& disk, const std::string& modules,
                          const std::string& program) {
@@ -44,9 +39,4 @@ std::vector<std::string> listing(const std::string& root) {
         names.push_back(fs::relative(e.path(), root).string());
     std::sort(names.begin(), names.end());
     return names;
-}
-
-std::vector<uint8_t> file_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }

@@ -1,16 +1,13 @@
 // tests/make_support.h -- what the tests of korvite make and of the packages
-// share: korvite run with its arguments (tests/run.h); the fixture modules in
-// a folder of the test's own; a folder's listing to show that nothing was left
-// behind; korvite check's verdict on a disk made in a test.
+// share: the fixture modules in a folder of the test's own; a folder's listing
+// to show that nothing was left behind; korvite check's verdict on a disk made
+// in a test. korvite itself runs through tests/run.h.
 #pragma once
 #include <string>
 #include <vector>
 
 #include "tests/run.h"
 #include "tests/scratch.h"
-
-// korvite of this build tree with the arguments.
-run_result korvite(const std::vector<std::string>& args, const std::string& dir = "");
 
 // Copies the twelve modules of the disk fixtures into folder/name and returns
 // that folder's path.
@@ -21,8 +18,6 @@ std::vector<std::string> disk_fixture_paths();
 
 // Every name under root, hidden ones and those in subfolders too, sorted.
 std::vector<std::string> listing(const std::string& root);
-
-std::vector<uint8_t> file_bytes(const std::string& path);
 
 // korvite check of a disk with the folder of its modules passes clean:
 // status 0, no error and no warning. program is the korvite that checks, ""

@@ -16,6 +16,7 @@
 
 #include "app/title.h"
 #include "tests/make_support.h"
+#include "tests/paths.h"
 #include "tools/tunegen/fixtures.h"
 
 namespace {
@@ -27,10 +28,10 @@ using ::testing::HasSubstr;
 const std::string fixtures = std::string(KORVITE_FIXTURES_DIR) + "/" + disk_fixture_dir;
 const std::string bare_player = std::string(KORVITE_BUILD_DIR) + "/musicdisk-bare";
 
+// A made disk's folder: the disk, then its modules under the player's names.
 std::vector<std::string> disk_files() {
     std::vector<std::string> names{"musicdisk"};
-    for (int n = 1; n <= 12; ++n)
-        names.push_back((n < 10 ? "tune0" : "tune") + std::to_string(n) + ".it");
+    names.insert(names.end(), std::begin(module_names), std::end(module_names));
     return names;
 }
 
@@ -78,11 +79,7 @@ TEST(Make, DiskOfSomeoneElsesModulesHasItsModulesCaptionAndPictures) {
 
     // Every picture loads from the disk's own archive through the player's
     // reader (from a folder with none of them), at the size the player takes.
-    const char* names[] = {"links.gif",   "numbers.gif", "intro.gif",    "1.gif",  "2.gif",
-                           "3.gif",       "4.gif",       "5.gif",        "6.gif",  "7.gif",
-                           "8.gif",       "9.gif",       "10.gif",       "11.gif", "12.gif",
-                           "modinfo.gif", "credits.gif", "greetings.gif"};
-    for (const char* name : names) {
+    for (const char* name : picture_names) {
         run_result loaded = korvite({"decode", name, "--from", out}, dir.path("elsewhere"));
         EXPECT_EQ(loaded.status, 0) << name << ": " << loaded.err;
         EXPECT_EQ(loaded.out, std::string(name) == "numbers.gif" ? "84 12 2\n" : "660 300 2\n")
@@ -127,6 +124,38 @@ TEST(Make, LongTitleIsCutToTheCaptionAndSaidSo) {
     expect_checks_clean(dir.path("disk"), dir.root.string());
 }
 
+// The caption's field holds 39 bytes and its zero. Plain titles at the
+// boundary: 39 bytes are kept whole and nothing is said; 40 and 41 are cut
+// to 39 and make says so; either way the 40-byte field in the disk holds the
+// 39 bytes and ends in its zero, as the player copies it into its caption.
+TEST(Make, PlainTitlesOfThirtyNineFortyAndFortyOneBytes) {
+    const std::string kept = "Thirty-nine plain ASCII bytes, no more!";
+    ASSERT_EQ(kept.size(), 39u);
+    const struct {
+        std::string title;
+        std::string err;
+    } cases[] = {
+        {kept, ""},
+        {kept + "X",
+         "korvite make: the title is longer than 39 bytes; it is cut to \"" + kept + "\"\n"},
+        {kept + "XY",
+         "korvite make: the title is longer than 39 bytes; it is cut to \"" + kept + "\"\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.title.size()) + " bytes");
+        scratch_dir dir;
+        run_result made =
+            korvite({"make", "--modules", fixtures, "--title", c.title, dir.path("disk")});
+        ASSERT_EQ(made.status, 0) << made.err;
+        EXPECT_EQ(made.err, c.err);
+        std::vector<uint8_t> disk = file_bytes(dir.path("disk"));
+        ASSERT_EQ(count_of(disk, kept), 1u);
+        auto field = std::search(disk.begin(), disk.end(), kept.begin(), kept.end());
+        ASSERT_GE(disk.end() - field, 40);
+        EXPECT_EQ(std::string(field, field + 40), kept + '\0');
+    }
+}
+
 mode_t mode_of(const std::string& path) {
     struct stat st {};
     EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
@@ -168,6 +197,38 @@ TEST(Make, WhatKorviteWritesGetsTheModeOfANewFile) {
     }
 }
 
+// A disk maker names a new folder for an output more often than not: every
+// verb that writes makes the folders missing on the way to its outputs, as
+// mkdir -p does, with the mode of a new folder. (A run that fails after
+// making one takes it away again: Tool.AFailedDecodeLeavesNoFileBehind.)
+TEST(Make, EveryVerbMakesTheFoldersItsOutputsNeed) {
+    scratch_dir dir;
+    const std::string disk = dir.path("made/disk/musicdisk");
+    const std::vector<std::vector<std::string>> runs = {
+        {"make", "--modules", fixtures, "--title", "Folders", "--pictures",
+         dir.path("made/pictures"), disk},
+        {"show", disk, "0", dir.path("shown/intro.png")},
+        {"decode", "numbers.gif", "--from", disk, "--raw", dir.path("decoded/raw/font.raw"),
+         "--image", dir.path("decoded/font.png")},
+        {"fit", dir.path("made/pictures/2.gif"), dir.path("fitted/a/b/2.gif")},
+        {"pack", dir.path("packed/archive"), dir.path("made/pictures/links.gif")},
+    };
+    mode_t before = umask(022);
+    for (const std::vector<std::string>& args : runs) {
+        run_result r = korvite(args);
+        EXPECT_EQ(r.status, 0) << args[0] << ": " << r.err;
+    }
+    umask(before);
+    for (const char* folder : {"made", "made/disk", "made/pictures", "shown", "decoded",
+                               "decoded/raw", "fitted", "fitted/a", "fitted/a/b", "packed"})
+        EXPECT_EQ(mode_of(dir.path(folder)), 0755u) << folder;
+    for (const char* file : {"shown/intro.png", "decoded/raw/font.raw", "decoded/font.png",
+                             "fitted/a/b/2.gif", "packed/archive", "made/pictures/greetings.gif"})
+        EXPECT_TRUE(fs::is_regular_file(dir.path(file))) << file;
+    EXPECT_EQ(listing(dir.path("made/disk")), disk_files());
+    expect_checks_clean(disk, dir.path("made/disk"));
+}
+
 struct refusal {
     const char* name;
     // Prepares the case in the scratch folder; returns make's arguments.
@@ -197,14 +258,14 @@ const refusal refusals[] = {
          fs::remove(m + "/07-wide.it");
          return make_args(m, d);
      },
-     "modules holds 11 modules; a disk takes twelve"},
+     "modules holds 11 modules; a disk takes 12"},
     {"thirteen_modules",
      [](const scratch_dir& d) {
          std::string m = copy_disk_fixtures(d, "modules");
          fs::copy_file(m + "/02-short.it", m + "/13-extra.it");
          return make_args(m, d);
      },
-     "modules holds 13 modules; a disk takes twelve"},
+     "modules holds 13 modules; a disk takes 12"},
     {"a_file_that_is_not_a_module",
      [](const scratch_dir& d) {
          std::string m = copy_disk_fixtures(d, "modules");
@@ -230,13 +291,14 @@ const refusal refusals[] = {
          return args;
      },
      "cannot write .*out: Is a directory"},
-    {"pictures_folder_missing",
+    {"pictures_under_a_file",
      [](const scratch_dir& d) {
-         return make_args(fixtures, d, {"--pictures", d.path("none")});
+         d.write("plain", std::string("a file"));
+         return make_args(fixtures, d, {"--pictures", d.path("plain/pictures")});
      },
-     "cannot write .*none/links.gif: No such file or directory"},
+     "cannot write .*plain/pictures/links.gif: Not a directory"},
     {"order_lists_eleven", [](const scratch_dir& d) { return with_order(d, 11); },
-     "order.txt lists 11 modules; a disk takes twelve"},
+     "order.txt lists 11 modules; a disk takes 12"},
     {"order_names_a_missing_module",
      [](const scratch_dir& d) { return with_order(d, 11, "99-missing.it\n"); },
      "modules/99-missing.it is not a file"},
@@ -285,7 +347,7 @@ TEST_P(MakeRefuses, WithAMessageStatusOneAndNothingWritten) {
     std::vector<std::string> args = GetParam().setup(dir);
     run_result made = korvite(args);
     EXPECT_EQ(made.status, 1);
-    EXPECT_THAT(made.err, ContainsRegex(std::string("^korvite: (.*/)?") + GetParam().message))
+    EXPECT_THAT(made.err, ContainsRegex(std::string("^korvite make: (.*/)?") + GetParam().message))
         << made.err;
     EXPECT_EQ(made.out, "");
     EXPECT_EQ(listing(dir.path("out")), (std::vector<std::string>{"musicdisk", "tune01.it"}));

@@ -20,7 +20,9 @@
 #include <tuple>
 #include <vector>
 
+#include "tests/files.h"
 #include "tests/make_support.h"
+#include "tests/paths.h"
 #include "tools/artgen/frame.h"
 #include "tools/artgen/layout.h"
 #include "tools/artgen/text.h"
@@ -148,25 +150,15 @@ std::vector<bool> reach_of(const std::vector<coverage>& inks) {
     return reach;
 }
 
-// A binary PPM of a screen as RGB triples; empty if it is not one.
-std::vector<uint32_t> ppm_pixels(const std::vector<uint8_t>& file) {
-    const std::string header = "P6\n660 300\n255\n";
-    if (file.size() != header.size() + 3 * size_t(screen_width) * screen_height ||
-        !std::equal(header.begin(), header.end(), file.begin()))
-        return {};
-    std::vector<uint32_t> pixels(size_t(screen_width) * screen_height);
-    for (size_t i = 0; i < pixels.size(); ++i) {
-        const uint8_t* p = &file[header.size() + 3 * i];
-        pixels[i] = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-    }
-    return pixels;
-}
-
+// Screen of disk as korvite show draws it, as 0x00RRGGBB; empty if it is not
+// a screen's size.
 std::vector<uint32_t> shown(const std::string& disk, int screen, const scratch_dir& dir) {
     std::string out = dir.path("screen.ppm");
     run_result r = korvite({"show", disk, std::to_string(screen), out});
     EXPECT_EQ(r.status, 0) << r.err;
-    return ppm_pixels(file_bytes(out));
+    ppm_picture p = read_ppm(file_bytes(out));
+    if (p.width != screen_width || p.height != screen_height) return {};
+    return p.pixels;
 }
 
 std::string at(size_t i) {

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "platform/desktop.h"
+#include "tests/files.h"
+#include "tests/paths.h"
 #include "tests/run.h"
 #include "tests/scratch.h"
 
@@ -49,8 +51,7 @@ class deep_folder {
     }
 
     void copy_in(const std::string& from) {
-        std::ifstream in(from, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        std::vector<uint8_t> bytes = file_bytes(from);
         int fd = openat(fds.back(), "musicdisk", O_WRONLY | O_CREAT | O_TRUNC, 0755);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "tests/paths.h"
 #include "tests/run.h"
 
 std::string deb_of(const std::string& package) {

@@ -18,6 +18,7 @@
 #include "tests/e2e_support.h"
 #include "tests/make_support.h"
 #include "tests/package_support.h"
+#include "tests/paths.h"
 #include "tests/xserver.h"
 #include "tools/tunegen/fixtures.h"
 

@@ -164,7 +164,7 @@ class EditorFiles : public ::testing::Test {
         dir.write("source.png", png_write(picture));
     }
     bytes convert(const std::vector<std::string>& args, const std::string& out) {
-        run_result run = imagemagick(dir, args);
+        run_result run = imagemagick(args, dir.root);
         EXPECT_EQ(run.status, 0) << run.err;
         return dir.read(out);
     }

@@ -30,8 +30,7 @@ void prepare() {
     palette.resize(256);
     for (uint16_t i = 0; i < 256; ++i) palette[i] = 0x4000 + i;
     frame.assign(660 * 300, background);
-    v_buffer = reinterpret_cast<uint8_t*>(frame.data());
-    v_width = 660;
+    v_setframe(reinterpret_cast<uint8_t*>(frame.data()), 660, 300, 16);
     digits = font.data();
     pal16 = palette.data();
 }

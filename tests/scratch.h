@@ -10,9 +10,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "tests/files.h"
 
 class scratch_dir {
   public:
@@ -34,10 +35,7 @@ class scratch_dir {
         return write(name, std::vector<uint8_t>(text.begin(), text.end()));
     }
 
-    std::vector<uint8_t> read(const std::string& name) const {
-        std::ifstream in(path(name), std::ios::binary);
-        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-    }
+    std::vector<uint8_t> read(const std::string& name) const { return file_bytes(path(name)); }
 
     // The names in the folder, hidden ones included, sorted.
     std::vector<std::string> names() const {

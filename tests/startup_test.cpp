@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -26,6 +27,8 @@
 
 namespace {
 
+// The screens' pictures by name, as the player's contract gives them; the
+// rest of the tests take them from the engine's own list (app/disk.h).
 const char* const screen_names[] = {"intro.gif", "1.gif",       "2.gif",       "3.gif",
                                     "4.gif",     "5.gif",       "6.gif",       "7.gif",
                                     "8.gif",     "9.gif",       "10.gif",      "11.gif",
@@ -54,7 +57,7 @@ std::vector<std::pair<std::string, giflib::bytes>> pictures(int font_width = 84,
     out.emplace_back("numbers.gif", giflib::write(font_width, font_rows, font, palette(101)));
     for (int n = 0; n < 16; ++n) {
         int width = n == 3 ? screen_width : 660;
-        out.emplace_back(screen_names[n],
+        out.emplace_back(picture_names[first_screen_picture + n],
                          giflib::write(width, 300,
                                        giflib::bytes(static_cast<size_t>(width) * 300, n),
                                        palette(n)));
@@ -180,12 +183,23 @@ TEST_F(StartUp, MissingOrWrongSizedPicturesAreRefused) {
     }
 }
 
-// The disk tools check a disk by these same names and rules.
+// The names the player reads its pictures and modules by, which the disk tools
+// write and check a disk by: the load order, the screen table's 13-byte fields
+// (a 13-character name fills its field without a zero) and the songs' modules.
 TEST(PictureRules, NamesInLoadOrderAndTheSizeEachNeeds) {
-    EXPECT_STREQ(picture_name_of(0).text, "links.gif");
-    EXPECT_STREQ(picture_name_of(1).text, "numbers.gif");
-    for (int n = 0; n < screen_count; ++n)
-        EXPECT_STREQ(picture_name_of(2 + n).text, screen_names[n]) << n;
+    EXPECT_STREQ(picture_names[links_picture], "links.gif");
+    EXPECT_STREQ(picture_names[font_picture], "numbers.gif");
+    EXPECT_EQ(picture_count, 2 + screen_count);
+    for (int n = 0; n < screen_count; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_STREQ(picture_names[first_screen_picture + n], screen_names[n]);
+        EXPECT_EQ(std::string(screens[n].picture, strnlen(screens[n].picture, 13)),
+                  screen_names[n]);
+        std::string module =
+            n >= 1 && n <= 12 ? (n < 10 ? "tune0" : "tune") + std::to_string(n) + ".it" : "";
+        EXPECT_EQ(screens[n].module ? screens[n].module : "", module);
+    }
+    EXPECT_EQ(memcmp(screens[15].picture, "greetings.gif", 13), 0);
     struct size_case {
         const char* name;
         int32_t width, height;

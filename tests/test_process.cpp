@@ -5,9 +5,9 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
+
+#include "tests/files.h"
 
 namespace {
 
@@ -19,9 +19,8 @@ const pid_t test_process = getpid();
 constexpr int rerun_child_seconds = 120;
 
 bool rerun_as_death_test_child() {
-    std::ifstream in("/proc/self/cmdline", std::ios::binary);
-    std::string line((std::istreambuf_iterator<char>(in)), {});
-    return line.find("--gtest_internal_run_death_test") != std::string::npos;
+    return file_text("/proc/self/cmdline").find("--gtest_internal_run_death_test") !=
+           std::string::npos;
 }
 
 [[maybe_unused]] const bool bounded_at_start = [] {

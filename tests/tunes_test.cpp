@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/files.h"
+#include "tests/paths.h"
 #include "tools/tunegen/fixtures.h"
 #include "tools/tunegen/itwriter.h"
 #include "tools/tunegen/score.h"
@@ -21,11 +23,6 @@ namespace {
 
 // The player mixes at this rate.
 constexpr int rate = 44100;
-
-std::vector<uint8_t> read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
 
 // libopenmpt's strings belong to the caller.
 std::string take(const char* text) {
@@ -114,7 +111,7 @@ std::string tune_path(int n) {
 class Tune : public ::testing::TestWithParam<int> {};
 
 TEST_P(Tune, IsTheGeneratorsModuleAndLoadsWithItsTitleOrdersAndLength) {
-    std::vector<uint8_t> bytes = read_file(tune_path(GetParam()));
+    std::vector<uint8_t> bytes = file_bytes(tune_path(GetParam()));
     it_module model = tune_build(GetParam());
     // A fresh build of the same tune gives the same bytes as the build did.
     EXPECT_TRUE(bytes == it_write(model));
@@ -137,7 +134,7 @@ TEST_P(Tune, IsTheGeneratorsModuleAndLoadsWithItsTitleOrdersAndLength) {
 }
 
 TEST_P(Tune, PlaysOnceAudiblyWithoutClippingOrGaps) {
-    opened m(read_file(tune_path(GetParam())));
+    opened m(file_bytes(tune_path(GetParam())));
     ASSERT_NE(m.mod, nullptr);
     openmpt_module_set_repeat_count(m.mod, 0);
     loudness l = render(m.mod);
@@ -188,7 +185,7 @@ TEST(Fixtures, ModulesHaveTheDocumentedOrdersLengthsAndTones) {
     for (const fixture& f : fixtures) {
         if (f.orders == 0) continue;
         SCOPED_TRACE(f.file);
-        opened m(read_file(std::string(KORVITE_FIXTURES_DIR) + "/" + f.file));
+        opened m(file_bytes(std::string(KORVITE_FIXTURES_DIR) + "/" + f.file));
         ASSERT_NE(m.mod, nullptr) << m.log;
         EXPECT_EQ(m.log, "");
         EXPECT_EQ(m.meta("title"), f.title);
@@ -222,7 +219,7 @@ TEST(Fixtures, ModulesHaveTheDocumentedOrdersLengthsAndTones) {
 TEST(Fixtures, TheFileThatIsNotAModuleIsRefused) {
     for (const fixture& f : fixtures) {
         if (f.orders != 0) continue;
-        std::vector<uint8_t> bytes = read_file(std::string(KORVITE_FIXTURES_DIR) + "/" + f.file);
+        std::vector<uint8_t> bytes = file_bytes(std::string(KORVITE_FIXTURES_DIR) + "/" + f.file);
         ASSERT_FALSE(bytes.empty());
         opened m(bytes);
         EXPECT_EQ(m.mod, nullptr);

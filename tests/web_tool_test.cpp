@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "app/title.h"
+#include "tests/files.h"
+#include "tests/paths.h"
 #include "tests/run.h"
 #include "tests/scratch.h"
 #include "tools/korvite/archive_writer.h"
@@ -30,16 +32,6 @@ using bytes = std::vector<uint8_t>;
 const std::string build = KORVITE_BUILD_DIR;
 const std::string disk = build + "/musicdisk";
 const std::string page_source = KORVITE_SOURCE_DIR "/platform/web";
-
-bytes file_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string text_of(const std::string& path) {
-    bytes b = file_bytes(path);
-    return std::string(b.begin(), b.end());
-}
 
 std::string module_name(int n) {
     char name[16];
@@ -117,8 +109,8 @@ struct tool_copy {
     }
     // korvite web with args, in folder.
     run_result web(const scratch_dir& folder, std::vector<std::string> args) const {
-        args.insert(args.begin(), "web");
-        return run_in(folder, dir.path("korvite"), args);
+        args.insert(args.begin(), {dir.path("korvite"), "web"});
+        return run(args, folder.root.string());
     }
     scratch_dir dir;
 };
@@ -145,14 +137,14 @@ TEST(WebTool, AFolderHoldsThePageTheRuntimeTheArchiveAndTheModules) {
     EXPECT_EQ(dir.read("site/archive.bin"), archive_of(file_bytes(disk)));
     for (int n = 1; n <= 12; ++n)
         EXPECT_EQ(dir.read("site/" + module_name(n)), file_bytes(build + "/" + module_name(n)));
-    std::string page = text_of(dir.path("site/index.html"));
+    std::string page = file_text(dir.path("site/index.html"));
     EXPECT_NE(page.find(std::string("<title>") + title_line + "</title>"), std::string::npos);
     EXPECT_NE(page.find("<script src=\"korvite.js\"></script>"), std::string::npos);
     EXPECT_EQ(dir.read("site/korvite.js"), bytes(engine_js.begin(), engine_js.end()));
     EXPECT_EQ(dir.read("site/korvite.wasm"), engine_wasm);
     EXPECT_EQ(dir.read("site/korvite-audio.gzip"), audio);
     EXPECT_NE(element(page, "korvite-disk").find("\"src\":\"archive.bin\""), std::string::npos);
-    std::string licences = text_of(dir.path("site/LICENSES.txt"));
+    std::string licences = file_text(dir.path("site/LICENSES.txt"));
     EXPECT_NE(licences.find("OpenMPT Project Developers"), std::string::npos);
     EXPECT_NE(licences.find("chiptune3"), std::string::npos);
 }
@@ -163,7 +155,7 @@ TEST(WebTool, ASinglePageHoldsEverythingInside) {
     run_result run = tool.web(dir, {disk, "disk.html"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(dir.names(), std::vector<std::string>{"disk.html"});
-    std::string page = text_of(dir.path("disk.html"));
+    std::string page = file_text(dir.path("disk.html"));
     EXPECT_EQ(printed_bytes(run.out), page.size()) << run.out;
 
     EXPECT_EQ(from_base64(element(page, "korvite-archive")), archive_of(file_bytes(disk)));
@@ -218,7 +210,7 @@ TEST(WebTool, ThePageIsTitledWithTheDisksTitle) {
     run_result run = tool.web(dir, {"mine", "mine.html"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(
-        text_of(dir.path("mine.html")).find("<title>Caf\xc3\xa9 &amp; &lt;Friends&gt;</title>"),
+        file_text(dir.path("mine.html")).find("<title>Caf\xc3\xa9 &amp; &lt;Friends&gt;</title>"),
         std::string::npos);
 
     // A player of another build keeps its title elsewhere: the page takes the
@@ -228,7 +220,8 @@ TEST(WebTool, ThePageIsTitledWithTheDisksTitle) {
     dir.write("Other Disk", other);
     run = tool.web(dir, {"Other Disk", "other.html"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(text_of(dir.path("other.html")).find("<title>Other Disk</title>"), std::string::npos);
+    EXPECT_NE(file_text(dir.path("other.html")).find("<title>Other Disk</title>"),
+              std::string::npos);
     EXPECT_NE(run.err.find("the page is called \"Other Disk\""), std::string::npos) << run.err;
 }
 
@@ -253,8 +246,7 @@ const bytes& broken_disk() {
         bytes broken(file.begin(), file.begin() + long(found.start));
         std::vector<packed_entry> entries;
         for (const archive_row& row : found.rows) {
-            scratch_dir one;
-            run_result cat = korvite(one, {"cat", disk, row.name});
+            run_result cat = korvite({"cat", disk, row.name});
             bytes picture(cat.out.begin(), cat.out.end());
             if (row.name == "7.gif") picture.resize(picture.size() / 2);
             entries.push_back(pack_entry(row.name, picture, false));

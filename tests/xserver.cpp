@@ -1,39 +1,12 @@
-// tests/xserver.cpp -- Xvfb, openbox and shell commands for tests.
+// tests/xserver.cpp -- Xvfb, openbox and the X tools, for tests.
 #include "tests/xserver.h"
 
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
-
-#include "tests/child.h"
-
-static pid_t spawn(const char* const argv[]) {
-    pid_t parent = getpid();
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (!follow_test(parent)) _exit(127);
-        for (int fd = 3; fd < 256; ++fd) close(fd);
-        execvp(argv[0], const_cast<char* const*>(argv));
-        _exit(127);
-    }
-    return pid;
-}
-
-static void end(pid_t pid) {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    for (int i = 0; i < 200; ++i) {
-        if (waitpid(pid, nullptr, WNOHANG) == pid) return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-}
 
 // True once the server started as pid owns display n and listens on it.
 static bool serving(pid_t pid, int n) {
@@ -48,33 +21,29 @@ static bool serving(pid_t pid, int n) {
 x_server::x_server(int depth, bool window_manager, int width, int height) {
     std::string screen =
         std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
+    start_options quiet;
+    quiet.quiet = true;
     // Tests run side by side, so each takes the first display no other server
     // holds; a server that loses the race for a number exits, and the next is tried.
     for (int n = 20 + getpid() % 50; n < 200 && !ok(); ++n) {
         std::string name = ":" + std::to_string(n);
-        const char* argv[] = {"Xvfb",      name.c_str(), "-screen",  "0",    screen.c_str(),
-                              "-nolisten", "tcp",        "-noreset", nullptr};
-        server_ = spawn(argv);
-        for (int i = 0; i < 500; ++i) {
-            if (waitpid(server_, nullptr, WNOHANG) == server_) {
-                server_ = -1;  // lost the race, already reaped
-                break;
-            }
-            if (serving(server_, n)) {
+        server_ =
+            std::make_unique<process>(std::vector<std::string>{"Xvfb", name, "-screen", "0", screen,
+                                                               "-nolisten", "tcp", "-noreset"},
+                                      quiet);
+        for (int i = 0; i < 500 && server_->running(); ++i) {
+            if (serving(server_->pid(), n)) {
                 display_ = name;
                 break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        if (!ok()) {
-            end(server_);
-            server_ = -1;
-        }
+        if (!ok()) server_.reset();  // lost the race for n, or never came up
     }
     if (ok()) setenv("DISPLAY", display_.c_str(), 1);
     if (ok() && window_manager) {
-        const char* wm[] = {"openbox", "--sm-disable", nullptr};
-        manager_ = spawn(wm);
+        manager_ =
+            std::make_unique<process>(std::vector<std::string>{"openbox", "--sm-disable"}, quiet);
         // openbox claims the screen early but manages windows only once it has
         // loaded its theme, the last thing it announces before its main loop.
         for (int i = 0; i < 100 && x_command("xprop -root _OB_THEME | grep -q =", 5); ++i)
@@ -84,35 +53,14 @@ x_server::x_server(int depth, bool window_manager, int width, int height) {
 }
 
 x_server::~x_server() {
-    end(manager_);
-    end(server_);
+    if (manager_) manager_->stop();
+    if (server_) server_->stop();
 }
 
 int x_command(const std::string& command, int timeout_s, std::string* output) {
-    // The output goes to a file of no name, not a pipe: a process forked
-    // meanwhile by another thread (SDL's message box is one) would hold a pipe
-    // open for ever, and a file with a name would stay behind when the process
-    // ends while the command runs (a death test's child, once its program ends).
-    int fd = -1;
-    if (output) {
-        char path[] = "/tmp/korvite-x-XXXXXX";
-        fd = mkstemp(path);
-        if (fd < 0) return -1;
-        unlink(path);
-    }
-    std::string to = fd >= 0 ? "/dev/fd/" + std::to_string(fd) : "/dev/null";
-    std::string line = "timeout -k 2 " + std::to_string(timeout_s) + " sh -c '" + command + "' >" +
-                       to + " 2>/dev/null";
-    int status = std::system(line.c_str());
-    if (output) {
-        output->clear();
-        char buffer[512];
-        ssize_t n;
-        while ((n = pread(fd, buffer, sizeof buffer, off_t(output->size()))) > 0)
-            output->append(buffer, size_t(n));
-        close(fd);
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run_result r = run_program({"sh", "-c", command}, "", timeout_s);
+    if (output) *output = r.out;
+    return r.timed_out ? 124 : r.status;
 }
 
 std::string x_window(const std::string& title) {

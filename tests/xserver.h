@@ -6,7 +6,10 @@
 #pragma once
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
+
+#include "tests/process.h"
 
 class x_server {
   public:
@@ -17,18 +20,18 @@ class x_server {
     x_server& operator=(const x_server&) = delete;
 
     bool ok() const { return !display_.empty(); }
-    pid_t pid() const { return server_; }
+    pid_t pid() const { return server_ ? server_->pid() : -1; }
     // ":N"; also set as DISPLAY for this process and its children.
     const std::string& display() const { return display_; }
 
   private:
-    pid_t server_ = -1, manager_ = -1;
+    std::unique_ptr<process> server_, manager_;
     std::string display_;
 };
 
-// Runs a shell command (with this process's DISPLAY) for at most timeout_s
-// seconds; returns its exit status (124 after a timeout) and, if asked, its
-// standard output.
+// Runs a shell command of the X tools (with this process's DISPLAY) for at
+// most timeout_s seconds, through tests/process.h; returns its exit status
+// (124 after a timeout) and, if asked, its standard output.
 int x_command(const std::string& command, int timeout_s = 10, std::string* output = nullptr);
 
 // Waits (up to about ten seconds) for a mapped window of exactly this title,

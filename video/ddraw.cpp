@@ -95,8 +95,8 @@ static bool set_up_window_output() {
 
 static void take_frame_buffers() {
     v_size = v_height * v_pitch;
-    v_buffers[0] = static_cast<uint8_t*>(h_alloc(v_size, 2));
-    v_buffers[1] = static_cast<uint8_t*>(h_alloc(v_size, 2));
+    v_buffers[0] = static_cast<uint8_t*>(h_alloc(v_size, dx_buffer_alignment));
+    v_buffers[1] = static_cast<uint8_t*>(h_alloc(v_size, dx_buffer_alignment));
     v_buffer = v_buffers[0];
 }
 

@@ -22,6 +22,10 @@ extern os_surface* dx_primary;
 extern os_surface* dx_back;
 extern os_clipper* dx_clipper;
 
+// The alignment exponent of the two frame buffers the path takes from the
+// internal heap (the disk tools plan the heap by it).
+inline constexpr int32_t dx_buffer_alignment = 2;
+
 // True when the path is set up; false, with nothing of it held, otherwise.
 // The two frame buffers it takes from the internal heap stay taken either way.
 bool v_initbuffer_dx();

@@ -41,6 +41,15 @@ static void set_format(int32_t bpp) {
         s_panic("v_initbuffer: %dbit color depth is not supported.", bpp);
 }
 
+// The frame's size and format, as v_initbuffer and v_setframe fix them.
+static void set_frame(int32_t width, int32_t height, int32_t bpp) {
+    v_width = width;
+    v_height = height;
+    v_bpp = bpp;
+    v_pitch = width * ((bpp + 7) / 8);
+    set_format(bpp);
+}
+
 struct geometry {
     os_rect rect;
     int32_t x, y;
@@ -78,13 +87,9 @@ static void create_window(const geometry& g) {
 
 void v_initbuffer(int32_t width, int32_t height, int32_t bpp, int32_t fullscreen) {
     if (!s_instance) s_panic("use s_windows_init!");
-    v_width = width;
-    v_height = height;
-    v_bpp = bpp;
-    v_pitch = width * ((bpp + 7) / 8);
+    set_frame(width, height, bpp);
     v_fullscreen = static_cast<uint8_t>(fullscreen);
     read_switches();
-    set_format(bpp);
     geometry g = window_geometry();
     register_class();
     create_window(g);
@@ -165,4 +170,10 @@ void v_release() {
     v_dc = nullptr;
     v_buffers[0] = v_buffers[1] = nullptr;
     v_buffer = nullptr;
+}
+
+void v_setframe(uint8_t* buffer, int32_t width, int32_t height, int32_t bpp) {
+    set_frame(width, height, bpp);
+    v_size = v_height * v_pitch;
+    v_buffer = buffer;
 }

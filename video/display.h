@@ -42,3 +42,8 @@ void v_putbuffer(uint8_t* buffer);
 
 // Releases whatever output path is set up; a second call finds nothing to do.
 void v_release();
+
+// The frame of width x height at bpp (16 or 32) bits in buffer, with no window
+// and no output path: for the disk tools, which draw a frame with the player's
+// own code (korvite show), and for tests and benchmarks of that code.
+void v_setframe(uint8_t* buffer, int32_t width, int32_t height, int32_t bpp);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/disk.h"
+
 bool module_bytes(bool memory, const char* file, uint32_t offset, uint32_t length,
                   std::vector<uint8_t>* bytes) {
     if (!file) return false;
@@ -17,7 +19,7 @@ bool module_bytes(bool memory, const char* file, uint32_t offset, uint32_t lengt
     if (!f) return false;
     long size = -1;
     if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
-    bool ok = size > 0 && size <= largest_module_file && offset < static_cast<uint64_t>(size);
+    bool ok = size > 0 && size <= largest_module && offset < static_cast<uint64_t>(size);
     if (ok) {
         long available = size - static_cast<long>(offset);
         long wanted = length == 0 ? available : std::min<long>(length, available);

@@ -5,11 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-// Larger files are not taken for modules (and never read whole into memory).
-inline constexpr long largest_module_file = 256L << 20;
-
 // From memory: length bytes at file + offset (a length of 0 is no module).
 // From a file: the file named file, from offset on, length bytes (0: to its
-// end). False when the file cannot be read whole, is empty or too large.
+// end). False when the file cannot be read whole, is empty, or larger than the
+// largest module the player takes (app/disk.h), which is never read.
 bool module_bytes(bool memory, const char* file, uint32_t offset, uint32_t length,
                   std::vector<uint8_t>* bytes);

@@ -6,18 +6,16 @@
 // against them, and the player's tests click inside the areas.
 #pragma once
 
-constexpr int screen_width = 660, screen_height = 300;
-constexpr int font_width = 84, font_height = 12;
-constexpr int screen_pictures = 16;
+#include "app/disk.h"
+
+constexpr int screen_width = frame_width, screen_height = frame_height;
+constexpr int font_width = font_size.width, font_height = font_size.rows;
+constexpr int screen_pictures = screen_count;
 
 // The picture of each screen, by screen number (link code - 1).
-constexpr const char* screen_files[screen_pictures] = {
-    "intro.gif", "1.gif",       "2.gif",       "3.gif",         "4.gif",  "5.gif",
-    "6.gif",     "7.gif",       "8.gif",       "9.gif",         "10.gif", "11.gif",
-    "12.gif",    "modinfo.gif", "credits.gif", "greetings.gif",
-};
-constexpr const char* links_file = "links.gif";
-constexpr const char* font_file = "numbers.gif";
+constexpr const char* const* screen_files = picture_names + first_screen_picture;
+constexpr const char* links_file = picture_names[links_picture];
+constexpr const char* font_file = picture_names[font_picture];
 
 // A rectangle of pixels: columns x .. x + w - 1, rows y .. y + h - 1.
 struct area {
@@ -31,8 +29,8 @@ struct area {
 // screens, a list down the left edge (intro, the twelve songs, module
 // information, credits, greetings); 17 and 18 step the playing song one order
 // back and forward, the buttons either side of the play time.
-constexpr int link_count = 18;
-constexpr int step_back = 17, step_forward = 18;
+constexpr int link_count = link_forward;
+constexpr int step_back = link_back, step_forward = link_forward;
 constexpr int list_x = 4, list_w = 156, item_h = 15;
 constexpr area link_area(int code) {
     if (code == step_back) return {396, 31, 60, 24};

@@ -107,9 +107,9 @@ canvas draw_screen(int screen, const disk_info& disk) {
 
 void draw_scene(canvas& c, int song) {
     if (song <= 6)
-        draw_scene_a(c, song);
+        draw_scenes_1_to_6(c, song);
     else
-        draw_scene_b(c, song);
+        draw_scenes_7_to_12(c, song);
 }
 
 void glow(canvas& c, float cx, float cy, float radius, rgb colour, float strength) {

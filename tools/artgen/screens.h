@@ -2,8 +2,9 @@
 // artwork of each on the stage, its words, and the common frame over them.
 //
 // draw_disk draws each screen here, then quantises it and finishes its
-// frame. scenes_*.cpp paint the songs' pictures, pages*.cpp the other four
-// screens' backgrounds and words; this module puts a screen together.
+// frame. scenes_songs_*.cpp paint the songs' pictures, intro_modinfo.cpp and
+// credits_greetings.cpp the other four screens' backgrounds and words; this
+// module puts a screen together.
 #pragma once
 #include <string>
 #include <vector>
@@ -19,13 +20,13 @@ canvas draw_screen(int screen, const disk_info& disk);
 // Each screen's own colour: its list entry, captions and details.
 ramp screen_accent(int screen);
 
-// The songs' pictures, filling the stage (scenes_a.cpp: 1..6, scenes_b.cpp:
-// 7..12).
+// The songs' pictures, filling the stage (scenes_songs_1_to_6.cpp and
+// scenes_songs_7_to_12.cpp).
 void draw_scene(canvas& c, int song);
-void draw_scene_a(canvas& c, int song);
-void draw_scene_b(canvas& c, int song);
+void draw_scenes_1_to_6(canvas& c, int song);
+void draw_scenes_7_to_12(canvas& c, int song);
 
-// The other screens, stage and words (pages.cpp, pages_b.cpp).
+// The other screens, stage and words (intro_modinfo.cpp, credits_greetings.cpp).
 void draw_intro(canvas& c, const std::string& title, ramp accent);
 void draw_modinfo(canvas& c, const std::vector<tune_info>& tunes, ramp accent);
 void draw_credits(canvas& c, const std::vector<tune_info>& tunes, ramp accent);

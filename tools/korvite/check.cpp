@@ -21,10 +21,13 @@
 #include <cstring>
 #include <memory>
 
+#include "app/disk.h"
 #include "data/archive.h"
 #include "data/heap.h"
+#include "platform/cli/cli.h"
 #include "tools/korvite/check.h"
 #include "tools/korvite/modules.h"
+#include "tools/korvite/options.h"
 #include "tools/korvite/tool.h"
 
 namespace {
@@ -39,24 +42,7 @@ struct check_options {
 
 check_options parse_options(int argc, char** argv) {
     check_options o;
-    bool options = true;
-    for (int i = 0; i < argc; ++i) {
-        const char* arg = argv[i];
-        if (options && strcmp(arg, "--") == 0) {
-            options = false;
-        } else if (options && strcmp(arg, "--modules") == 0) {
-            if (i + 1 == argc) usage_error("check");
-            o.modules = argv[++i];
-        } else if (options && strncmp(arg, "--", 2) == 0) {
-            fprintf(stderr, "korvite: check: unknown option %s\n", arg);
-            usage_error("check");
-        } else if (!o.disk) {
-            o.disk = arg;
-        } else {
-            usage_error("check");
-        }
-    }
-    if (!o.disk) usage_error("check");
+    o.disk = parse_command_line(argc, argv, {value_option("--modules", &o.modules)}, {"DISK"})[0];
     return o;
 }
 
@@ -103,6 +89,8 @@ picture_facts gather_apart(const char* disk, const char* name) {
     pid_t child = fork();
     if (child < 0) die("cannot check %s: %s", disk, strerror(errno));
     if (child == 0) {
+        // The engine's fatal message as the player shows it, for take_message.
+        cli_message_lead(nullptr);
         close(err[0]);
         dup2(err[1], 2);
         close(err[1]);
@@ -136,8 +124,10 @@ void must_be(const char* path, bool folder) {
 
 void gather_modules(const char* dir, disk_facts* d) {
     d->modules_dir = dir;
-    for (const screen& s : screens)
-        if (s.module) d->modules.push_back(check_module(dir, s.module));
+    for (const char* name : module_names) {
+        module_file m = read_module(std::string(dir) + "/" + name);
+        d->modules.push_back({name, m.found, m.loads, m.error});
+    }
 }
 
 }  // namespace
@@ -155,12 +145,14 @@ verdict check_disk(const char* disk, const char* modules) {
     d->archive_message = opened.message;
     if (d->archive_message.empty())
         for (int32_t i = 0; i < picture_count; ++i)
-            d->pictures[i] = gather_apart(disk, picture_name_of(i).text);
+            d->pictures[i] = gather_apart(disk, picture_names[i]);
     if (modules) gather_modules(modules, d.get());
     return judge_disk(*d);
 }
 
-int check_command(int argc, char** argv) {
+namespace {
+
+int check(int argc, char** argv) {
     check_options o = parse_options(argc, argv);
     verdict v = check_disk(o.disk, o.modules);
     std::string report = verdict_text(v);
@@ -168,3 +160,28 @@ int check_command(int argc, char** argv) {
         die("cannot write to stdout: %s", strerror(errno));
     return v.errors == 0 ? 0 : 1;
 }
+
+}  // namespace
+
+extern const command check_verb = {
+    "check", "DISK [--modules DIR]",
+    "check that a disk's pictures load and show right and its modules play",
+    "The eighteen pictures are loaded by the player's own code, as the player at\n"
+    "DISK loads them: from the archive at its end, else from files of those names\n"
+    "in the current folder. One line per finding, \"NAME: error: TEXT\" or\n"
+    "\"NAME: warning: TEXT\", then \"E errors, W warnings\" and, once every picture\n"
+    "loads, how many bytes of the player's 4 MiB heap stay free.\n"
+    "Errors: a picture missing, or only in the current folder while DISK has an\n"
+    "archive; one the player stops on, with the player's message (a PNG or JPEG\n"
+    "under a GIF's name; a GIF with extension blocks, a local colour table or\n"
+    "interlaced rows, as editors save them: korvite fit is the way out); a screen\n"
+    "or the link map not 660 x 300, the digit font not 84 wide or under 12 rows;\n"
+    "pictures, palette table and frame buffers too large for the heap; with\n"
+    "--modules, a module tune01.it to tune12.it missing from DIR or one libopenmpt\n"
+    "cannot load.\n"
+    "Warnings: a screen or the font shown in wrong colours (its palette is not\n"
+    "that of greetings.gif where it uses it); link codes 19 to 255 (areas that do\n"
+    "nothing), or a code 1 to 18 with no area; two entries of the archive whose\n"
+    "names differ only in letter case; a DISK without an archive.\n"
+    "The status is 0 when there is no error, 1 otherwise.\n",
+    check};

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/disk.h"
 #include "app/startup.h"
 #include "tools/korvite/archive_writer.h"
 #include "tools/korvite/gif_layout.h"

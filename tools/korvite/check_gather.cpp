@@ -5,14 +5,12 @@
 #include <cstring>
 #include <vector>
 
+#include "app/disk.h"
 #include "data/archive.h"
 #include "pictures/picture.h"
 #include "tools/korvite/check.h"
 
 namespace {
-
-// The alignment exponent start-up gives every picture, and the palette table's.
-constexpr int32_t picture_alignment = 2, table_alignment = 9;
 
 // The file's bytes as the reader will get them: where they come from, what
 // format they are in, and how a GIF is laid out.
@@ -41,7 +39,7 @@ void gather_picture(const char* disk, const char* name, picture_facts* f) {
     open_archive(disk);
     gather_file(name, f);
     uint8_t* pixels = nullptr;
-    l_loadpic(name, &pixels, 2, picture_alignment);
+    l_loadpic(name, &pixels, picture_type, picture_alignment);
     f->width = l_width;
     f->height = l_height;
     memcpy(f->palette, l_palette, sizeof f->palette);

@@ -4,19 +4,15 @@
 #include <cstdarg>
 #include <map>
 
+#include "app/disk.h"
+#include "data/names.h"
+#include "pictures/picture.h"
 #include "tools/korvite/check.h"
 #include "tools/korvite/colour.h"
 #include "tools/korvite/heap_plan.h"
+#include "video/ddraw.h"
 
 namespace {
-
-constexpr int32_t links_index = 0, ruling_index = picture_count - 1;
-// Link codes: 1 to 16 show a screen, 17 and 18 step the song; no other does anything.
-constexpr int32_t last_screen_code = screen_count, code_back = 17, code_forward = 18;
-// The DirectDraw-style path's two frame buffers: 660 x 300 pixels of 16 bits each.
-constexpr int64_t frame_buffer_bytes = int64_t{screen_size.width} * screen_size.rows * 2;
-constexpr int32_t picture_alignment = 2, table_alignment = 9;
-constexpr int64_t table_bytes = 512;
 
 const char* const way_out = "korvite fit turns it into a GIF the player reads";
 
@@ -159,22 +155,23 @@ void judge_palette(verdict& v, const char* name, const picture_facts& f,
              "which the player draws every screen, on %d of the colours it uses; the worst is off "
              "by %.1f (OKLab distance x 100) at index %d, #%02x%02x%02x shown as #%02x%02x%02x; "
              "korvite fit with --palette puts it in the disk's palette",
-             static_cast<unsigned long long>(wrong), picture_name_of(ruling_index).text, colours,
+             static_cast<unsigned long long>(wrong), picture_names[ruling_picture], colours,
              static_cast<double>(worst), worst_index, meant[0], meant[1], meant[2], shown[0],
              shown[1], shown[2]));
 }
 
 std::string what_code_does(int32_t code) {
-    if (code <= last_screen_code)
-        return text("shows screen %d (%s)", code - 1, picture_name_of(code + 1).text);
-    return code == code_back ? "steps the song one order back" : "steps the song one order on";
+    if (code <= link_last_screen)
+        return text("shows screen %d (%s)", code - 1,
+                    picture_names[first_screen_picture + code - 1]);
+    return code == link_back ? "steps the song one order back" : "steps the song one order on";
 }
 
 // Codes the player does not act on, and codes it acts on that no area has.
 void judge_links(verdict& v, const char* name, const picture_facts& f) {
     std::string dead;
     int32_t dead_codes = 0;
-    for (int32_t c = code_forward + 1; c < 256; ++c) {
+    for (int32_t c = link_forward + 1; c < 256; ++c) {
         if (f.uses[c] == 0) continue;
         if (++dead_codes <= 8)
             dead += text("%s%d (%llu pixels)", dead.empty() ? "" : ", ", c,
@@ -183,25 +180,26 @@ void judge_links(verdict& v, const char* name, const picture_facts& f) {
     if (dead_codes > 8) dead += text(" and %d more", dead_codes - 8);
     if (dead_codes > 0)
         add(v, name, false,
-            text("%s %s mark%s areas that do nothing: the player acts on codes 1 to 18 only",
-                 dead_codes == 1 ? "code" : "codes", dead.c_str(), dead_codes == 1 ? "s" : ""));
-    for (int32_t c = 1; c <= code_forward; ++c)
+            text("%s %s mark%s areas that do nothing: the player acts on codes 1 to %d only",
+                 dead_codes == 1 ? "code" : "codes", dead.c_str(), dead_codes == 1 ? "s" : "",
+                 link_forward));
+    for (int32_t c = 1; c <= link_forward; ++c)
         if (f.uses[c] == 0)
             add(v, name, false,
                 text("no area has code %d, which %s", c, what_code_does(c).c_str()));
 }
 
 void judge_pictures(verdict& v, const disk_facts& d) {
-    const picture_facts& ruling = d.pictures[ruling_index];
+    const picture_facts& ruling = d.pictures[ruling_picture];
     for (int32_t i = 0; i < picture_count; ++i) {
-        picture_name name = picture_name_of(i);
+        const char* name = picture_names[i];
         const picture_facts& f = d.pictures[i];
-        judge_load(v, d, name.text, f);
+        judge_load(v, d, name, f);
         if (!f.loaded) continue;
-        if (i == links_index)
-            judge_links(v, name.text, f);
-        else if (i != ruling_index && ruling.loaded)
-            judge_palette(v, name.text, f, ruling);
+        if (i == links_picture)
+            judge_links(v, name, f);
+        else if (i != ruling_picture && ruling.loaded)
+            judge_palette(v, name, f, ruling);
     }
 }
 
@@ -213,8 +211,7 @@ void judge_names(verdict& v, const disk_facts& d) {
     std::vector<std::string> order;
     for (const archive_row& row : d.archive.rows) {
         std::string key = row.name;
-        for (char& c : key)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        for (char& c : key) c = fold_name_byte(c);
         if (by_name[key].empty()) order.push_back(key);
         by_name[key].push_back(row.name);
     }
@@ -234,7 +231,7 @@ void judge_names(verdict& v, const disk_facts& d) {
 // Where the player asks for the request that does not fit.
 std::string where_short(int32_t index, const std::vector<int32_t>& pictures) {
     int32_t count = static_cast<int32_t>(pictures.size());
-    if (index < count) return text("when it loads %s", picture_name_of(pictures[index]).text);
+    if (index < count) return text("when it loads %s", picture_names[pictures[index]]);
     if (index == count) return "when it builds its palette table";
     return "when it sets up its DirectDraw-style output";
 }
@@ -252,9 +249,9 @@ void judge_heap(verdict& v, const disk_facts& d) {
         picture_bytes += size;
     }
     bool all = pictures.size() == picture_count;
-    requests.push_back({table_bytes, table_alignment});
-    requests.push_back({frame_buffer_bytes, picture_alignment});
-    requests.push_back({frame_buffer_bytes, picture_alignment});
+    requests.push_back({pal16_size, table_alignment});
+    requests.push_back({frame_bytes, dx_buffer_alignment});
+    requests.push_back({frame_bytes, dx_buffer_alignment});
     heap_outcome o = plan_heap(requests, player_heap_size);
     if (o.used <= player_heap_size) {
         v.heap_known = all;
@@ -269,8 +266,8 @@ void judge_heap(verdict& v, const disk_facts& d) {
              static_cast<long long>(player_heap_size), all ? "" : "at least ",
              static_cast<long long>(o.used - player_heap_size),
              all ? "eighteen pictures" : "pictures that load",
-             static_cast<long long>(picture_bytes), static_cast<long long>(table_bytes),
-             static_cast<long long>(2 * frame_buffer_bytes), static_cast<long long>(o.gaps),
+             static_cast<long long>(picture_bytes), static_cast<long long>(pal16_size),
+             static_cast<long long>(2 * frame_bytes), static_cast<long long>(o.gaps),
              where_short(o.first_short, pictures).c_str()));
 }
 

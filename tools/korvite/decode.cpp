@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/disk.h"
 #include "data/archive.h"
 #include "data/heap.h"
 #include "pictures/picture.h"
+#include "tools/korvite/options.h"
 #include "tools/korvite/picture_out.h"
 #include "tools/korvite/tool.h"
 
@@ -18,9 +20,6 @@ namespace {
 // Room in the internal heap for a picture of 8192 x 8192 pixels of 4 bytes,
 // and some to spare for alignment.
 constexpr int32_t heap_size = 8192 * 8192 * 4 + 65536;
-
-// The alignment exponent start-up gives every picture.
-constexpr int32_t picture_alignment = 2;
 
 struct decode_options {
     const char* file = nullptr;
@@ -35,54 +34,27 @@ int32_t parse_type(const char* text) {
     char* end = nullptr;
     errno = 0;
     long value = strtol(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0' || value < INT32_MIN || value > INT32_MAX) {
-        fprintf(stderr, "korvite: decode: --type takes a number, not %s\n", text);
-        usage_error("decode");
-    }
+    if (errno != 0 || end == text || *end != '\0' || value < INT32_MIN || value > INT32_MAX)
+        usage_error("--type takes a number, not %s", text);
     return static_cast<int32_t>(value);
 }
 
-// Options may stand before or after FILE; "--" ends them.
 decode_options parse_options(int argc, char** argv) {
     decode_options o;
-    bool options = true;
-    for (int i = 0; i < argc; ++i) {
-        const char* arg = argv[i];
-        if (options && strncmp(arg, "--", 2) == 0) {
-            const char** value = nullptr;
-            if (strcmp(arg, "--") == 0) {
-                options = false;
-                continue;
-            }
-            if (strcmp(arg, "--raw") == 0) value = &o.raw;
-            if (strcmp(arg, "--palette") == 0) value = &o.palette;
-            if (strcmp(arg, "--image") == 0 || strcmp(arg, "--ppm") == 0) value = &o.image;
-            if (strcmp(arg, "--from") == 0) value = &o.from;
-            bool type = strcmp(arg, "--type") == 0;
-            if (!value && !type) {
-                fprintf(stderr, "korvite: decode: unknown option %s\n", arg);
-                usage_error("decode");
-            }
-            if (i + 1 == argc) usage_error("decode");
-            if (type)
-                o.type = parse_type(argv[++i]);
-            else
-                *value = argv[++i];
-        } else if (!o.file) {
-            o.file = arg;
-        } else {
-            usage_error("decode");
-        }
-    }
-    if (!o.file) usage_error("decode");
+    const char* type = nullptr;
+    o.file = parse_command_line(argc, argv,
+                                {value_option("--type", &type), value_option("--raw", &o.raw),
+                                 value_option("--palette", &o.palette),
+                                 value_option("--image", &o.image), value_option("--ppm", &o.image),
+                                 value_option("--from", &o.from)},
+                                {"FILE"})[0];
+    if (type) o.type = parse_type(type);
     return o;
 }
 
-}  // namespace
-
 // Fatal errors of the loading come through the engine's own road: the message
 // on stderr and status 1, before anything has been written.
-int decode_command(int argc, char** argv) {
+int decode(int argc, char** argv) {
     decode_options o = parse_options(argc, argv);
     if (o.from) open_archive(o.from);
     h_init(heap_size);
@@ -109,3 +81,17 @@ int decode_command(int argc, char** argv) {
     h_deinit();
     return 0;
 }
+
+}  // namespace
+
+extern const command decode_verb = {
+    "decode", "FILE [--type N] [--raw OUT] [--palette OUT] [--image OUT] [--from DISK]",
+    "load picture FILE as the player does, print WIDTH HEIGHT RESULT, write what is asked for",
+    "--type N asks the reader for an output form: 0 its default, 1 grey levels,\n"
+    "2 palette indices, 3 16-bit 5-6-5, 4 32-bit (3 and 4 for JPEG only). RESULT\n"
+    "is the reader's code: 1 grey, 2 palette indices, but for JPEG 2 16-bit and\n"
+    "3 32-bit. --raw writes the pixels as the reader left them, --palette the 768\n"
+    "bytes of the palette, --image a viewable image: a PNG when OUT ends in .png,\n"
+    "a PPM otherwise (--ppm is the same option). --from DISK loads FILE from the\n"
+    "archive at the end of DISK.\n",
+    decode};

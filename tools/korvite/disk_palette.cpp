@@ -3,15 +3,10 @@
 
 #include <cstdlib>
 
+#include "app/disk.h"
 #include "data/archive.h"
 #include "tools/korvite/picture_in.h"
 #include "tools/korvite/tool.h"
-
-namespace {
-
-constexpr const char* ruling_picture = "greetings.gif";
-
-}  // namespace
 
 bool global_table(const std::vector<uint8_t>& gif, std::vector<uint8_t>* table) {
     // Signature and version (6 bytes), screen width and height, flags.
@@ -37,12 +32,13 @@ ruling_palette read_ruling_palette(const char* path) {
     if (found.state == archive_found::none)
         die("%s is neither a GIF nor a disk: it ends in no archive", path);
     open_archive(path);
-    if (l_findfile(ruling_picture) < 0) die("%s: its archive holds no %s", path, ruling_picture);
+    const char* ruling = picture_names[ruling_picture];
+    if (l_findfile(ruling) < 0) die("%s: its archive holds no %s", path, ruling);
     uint8_t* bytes = nullptr;
-    int32_t size = l_loadfile(ruling_picture, &bytes, 0);
+    int32_t size = l_loadfile(ruling, &bytes, 0);
     std::vector<uint8_t> gif(bytes, bytes + size);
     free(bytes);
-    p.from = std::string(ruling_picture) + " in " + path;
+    p.from = std::string(ruling) + " in " + path;
     if (!global_table(gif, &p.table)) die("%s has no global colour table", p.from.c_str());
     return p;
 }

@@ -5,7 +5,6 @@
 // picture, its size (checked, or scaled with --size), its colours (each to the
 // nearest entry of the palette, or its own when there is no palette), the GIF
 // in the player's subset, and a report of how far the colours moved.
-#include <strings.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,25 +13,24 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "app/disk.h"
+#include "data/names.h"
 #include "tools/korvite/colour.h"
 #include "tools/korvite/disk_palette.h"
 #include "tools/korvite/gif_out.h"
+#include "tools/korvite/options.h"
 #include "tools/korvite/picture_in.h"
 #include "tools/korvite/scale.h"
 #include "tools/korvite/tool.h"
 
 namespace {
 
-// A screen's size, wanted unless --size says otherwise.
-constexpr int32_t screen_width = 660, screen_height = 300;
-// The player's internal heap: no picture larger than it can be loaded.
-constexpr int64_t heap_bytes = 4 * 1024 * 1024;
-
 struct fit_options {
     const char* picture = nullptr;
     const char* out = nullptr;
     const char* palette = nullptr;
-    int32_t width = screen_width, height = screen_height;
+    // A screen's size, wanted unless --size says otherwise.
+    int32_t width = screen_size.width, height = screen_size.rows;
     bool sized = false;  // --size given: scale to it
     bool dither = false;
 };
@@ -49,51 +47,31 @@ void parse_size(const char* text, fit_options* o) {
         const char* rest = end + 1;
         height = strtol(rest, &end, 10);
         ok = errno == 0 && *end == '\0' && width >= 1 && width <= 65535 && height >= 1 &&
-             height <= 65535 && int64_t{width} * height <= heap_bytes;
+             height <= 65535 && int64_t{width} * height <= player_heap_size;
     }
-    if (text[0] < '0' || text[0] > '9' || !ok) {
-        fprintf(stderr,
-                "korvite: fit: --size takes WIDTHxHEIGHT, such as 660x300, of at most %lld "
-                "pixels (the player's heap), not %s\n",
-                static_cast<long long>(heap_bytes), text);
-        usage_error("fit");
-    }
+    if (text[0] < '0' || text[0] > '9' || !ok)
+        usage_error("--size takes WIDTHxHEIGHT, such as %dx%d, of at most %d pixels (the "
+                    "player's heap), not %s",
+                    screen_size.width, screen_size.rows, player_heap_size, text);
     o->width = static_cast<int32_t>(width);
     o->height = static_cast<int32_t>(height);
     o->sized = true;
 }
 
-// Options may stand before or after the two paths; "--" ends them.
 fit_options parse_options(int argc, char** argv) {
     fit_options o;
-    bool options = true;
-    for (int i = 0; i < argc; ++i) {
-        const char* arg = argv[i];
-        if (options && strcmp(arg, "--") == 0) {
-            options = false;
-        } else if (options && strcmp(arg, "--dither") == 0) {
-            o.dither = true;
-        } else if (options && (strcmp(arg, "--palette") == 0 || strcmp(arg, "--size") == 0)) {
-            if (i + 1 == argc) usage_error("fit");
-            if (strcmp(arg, "--palette") == 0)
-                o.palette = argv[++i];
-            else
-                parse_size(argv[++i], &o);
-        } else if (options && strncmp(arg, "--", 2) == 0) {
-            fprintf(stderr, "korvite: fit: unknown option %s\n", arg);
-            usage_error("fit");
-        } else if (!o.picture) {
-            o.picture = arg;
-        } else if (!o.out) {
-            o.out = arg;
-        } else {
-            usage_error("fit");
-        }
-    }
-    if (!o.out) usage_error("fit");
+    const char* size = nullptr;
+    std::vector<const char*> operands =
+        parse_command_line(argc, argv,
+                           {value_option("--palette", &o.palette), value_option("--size", &size),
+                            flag_option("--dither", &o.dither)},
+                           {"PICTURE", "OUT.gif"});
+    o.picture = operands[0];
+    o.out = operands[1];
+    if (size) parse_size(size, &o);
     // The player picks its reader by the name's extension.
     const char* dot = strrchr(o.out, '.');
-    if (!dot || strcasecmp(dot, ".gif") != 0)
+    if (!dot || !same_name(dot, ".gif"))
         die("%s: the output must be named .gif, as the player picks its reader by the extension",
             o.out);
     return o;
@@ -296,9 +274,7 @@ void report_dither(const std::vector<uint8_t>& nearest, const std::vector<uint8_
            mixed);
 }
 
-}  // namespace
-
-int fit_command(int argc, char** argv) {
+int fit(int argc, char** argv) {
     fit_options o = parse_options(argc, argv);
     ruling_palette ruling;
     if (o.palette) ruling = read_ruling_palette(o.palette);
@@ -336,3 +312,21 @@ int fit_command(int argc, char** argv) {
     if (fflush(stdout) != 0) die("cannot write to stdout: %s", strerror(errno));
     return 0;
 }
+
+}  // namespace
+
+extern const command fit_verb = {
+    "fit", "PICTURE OUT.gif [--palette DISK_OR_GIF] [--size WxH] [--dither]",
+    "turn a PNG, GIF or JPEG from any editor into a GIF the player reads as it is",
+    "OUT is a plain GIF of the kind the player's reader takes. With --palette its\n"
+    "pixels are indices into the palette that rules a disk's screens: that of\n"
+    "greetings.gif in the archive at the end of DISK, or that of a GIF; each colour\n"
+    "becomes the palette's nearest in OKLab, a measure of how different colours\n"
+    "look, and fit reports how far the colours moved. --dither spreads what each\n"
+    "pixel misses over its neighbours (Floyd-Steinberg error diffusion), for\n"
+    "gradients and photographs. Without --palette the picture keeps its own\n"
+    "colours; it may have at most 256. The picture must be 660 x 300, a screen's\n"
+    "size, or the size --size gives; with --size a picture of another size is\n"
+    "scaled to it. Transparent parts become black, and of an animated GIF only\n"
+    "the first image is taken.\n",
+    fit};

@@ -1,9 +1,10 @@
 // tools/korvite/heap_plan.h -- whether a disk's long-lived buffers fit the
 // player's internal heap, for korvite check.
 //
-// The player takes, from one heap of 4 MiB, the pixels of its eighteen
-// pictures (4-byte aligned), the palette table (512-byte aligned) and, on the
-// DirectDraw-style path, two frame buffers (4-byte aligned), in that order.
+// The player takes, from one heap of player_heap_size bytes (app/disk.h), the
+// pixels of its eighteen pictures, the palette table and, on the
+// DirectDraw-style path, two frame buffers, in that order, each with its own
+// alignment.
 // Each allocation starts at the first address past the previous one that
 // meets its alignment, as h_alloc places it; the gaps depend on where the
 // block lies, which the general heap only promises to align to 16 bytes. So
@@ -12,8 +13,6 @@
 #include <cstdint>
 #include <vector>
 
-// The player's heap, in bytes.
-inline constexpr int64_t player_heap_size = 4 << 20;
 // The least alignment of a block from the general heap (malloc on x86-64).
 inline constexpr int64_t general_heap_alignment = 16;
 

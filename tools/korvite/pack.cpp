@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "data/names.h"
+#include "tools/korvite/options.h"
 #include "tools/korvite/pack.h"
 #include "tools/korvite/tool.h"
 
@@ -19,37 +21,16 @@ struct pack_options {
 
 pack_options parse_options(int argc, char** argv) {
     pack_options o;
-    int i = 0;
-    for (; i < argc && strncmp(argv[i], "--", 2) == 0; ++i) {
-        if (strcmp(argv[i], "--store") == 0) {
-            o.store = true;
-        } else if (strcmp(argv[i], "--onto") == 0 && i + 1 < argc) {
-            o.onto = argv[++i];
-        } else if (strcmp(argv[i], "--") == 0) {
-            ++i;
-            break;
-        } else {
-            fprintf(stderr, "korvite: pack: unknown option %s\n", argv[i]);
-            usage_error("pack");
-        }
-    }
-    if (argc - i < 2) usage_error("pack");
-    o.out = argv[i++];
-    for (; i < argc; ++i) o.files.push_back(argv[i]);
+    std::vector<const char*> operands = parse_command_line(
+        argc, argv, {flag_option("--store", &o.store), value_option("--onto", &o.onto)},
+        {"OUT", "FILE..."});
+    o.out = operands[0];
+    o.files.assign(operands.begin() + 1, operands.end());
     return o;
 }
 
 std::string base_name(const std::string& path) {
     return path.substr(path.rfind('/') + 1);
-}
-
-bool same_name(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
 }
 
 // Every entry needs a name that fits a row and that no other entry shares,
@@ -62,7 +43,7 @@ void check_names(const std::vector<std::string>& files) {
             die("%s: the name %s is longer than %zu characters", files[i].c_str(), name.c_str(),
                 archive_name_full);
         for (size_t j = 0; j < i; ++j)
-            if (same_name(name, base_name(files[j])))
+            if (same_name(name.c_str(), base_name(files[j]).c_str()))
                 die("%s and %s would have the same name in the archive", files[j].c_str(),
                     files[i].c_str());
     }
@@ -93,7 +74,9 @@ std::vector<archive_row> append_files(std::vector<uint8_t>& out,
     return rows;
 }
 
-int pack_command(int argc, char** argv) {
+namespace {
+
+int pack(int argc, char** argv) {
     pack_options o = parse_options(argc, argv);
     check_names(o.files);
     std::vector<uint8_t> out;
@@ -109,3 +92,15 @@ int pack_command(int argc, char** argv) {
     for (const archive_row& row : rows) print_row(row);
     return 0;
 }
+
+}  // namespace
+
+extern const command pack_verb = {
+    "pack", "[--store] [--onto EXE] OUT FILE...",
+    "write an archive of the FILEs to OUT; with --onto, OUT is EXE with it appended",
+    "Each entry is named by its FILE's base name: 12 characters at most, or 13 for\n"
+    "an entry that is then stored as is; two names may not differ only in letter\n"
+    "case. Entries are compressed with LZSS unless --store is given or it would not\n"
+    "make them smaller. An archive EXE already ends in is replaced, not stacked, and\n"
+    "OUT keeps EXE's permission bits. One row is printed for each entry.\n",
+    pack};

@@ -9,11 +9,12 @@
 #include <cstring>
 
 #include "data/little_endian.h"
+#include "data/names.h"
 
 // l_loadpic's own rule: the text after the last ".", the whole name without one.
 static bool jpeg_name(const char* name) {
     const char* dot = strrchr(name, '.');
-    return strcasecmp(dot ? dot + 1 : name, "jpg") == 0;
+    return same_name(dot ? dot + 1 : name, "jpg");
 }
 
 bool form_of(const char* name, int32_t result, pixel_form* form) {

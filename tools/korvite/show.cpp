@@ -6,7 +6,6 @@
 // paint_screen and the time drawn by draw_time into a frame of the player's
 // size; the DirectDraw-style path's 0x00RRGGBB converter widens the 5-6-5
 // frame to 8 bits a channel, as a display of 24 bits shows it.
-#include <strings.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -15,12 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "app/disk.h"
 #include "app/paint.h"
 #include "app/playtime.h"
 #include "app/startup.h"
 #include "data/heap.h"
-#include "tools/korvite/heap_plan.h"
+#include "data/names.h"
 #include "tools/korvite/link_overlay.h"
+#include "tools/korvite/options.h"
 #include "tools/korvite/picture_out.h"
 #include "tools/korvite/tool.h"
 #include "video/convert.h"
@@ -28,7 +29,6 @@
 
 namespace {
 
-constexpr int32_t frame_width = screen_size.width, frame_height = screen_size.rows;
 // The longest play time the player can show: its clock counts 2^32 ms.
 constexpr int64_t longest_time = 4294967;
 
@@ -42,28 +42,12 @@ struct show_options {
 
 show_options parse_options(int argc, char** argv) {
     show_options o;
-    const char** operands[] = {&o.disk, &o.screen, &o.out};
-    size_t given = 0;
-    bool options = true;
-    for (int i = 0; i < argc; ++i) {
-        const char* arg = argv[i];
-        if (options && strcmp(arg, "--") == 0) {
-            options = false;
-        } else if (options && strcmp(arg, "--links") == 0) {
-            o.links = true;
-        } else if (options && strcmp(arg, "--time") == 0) {
-            if (i + 1 == argc) usage_error("show");
-            o.time = argv[++i];
-        } else if (options && strncmp(arg, "--", 2) == 0) {
-            fprintf(stderr, "korvite: show: unknown option %s\n", arg);
-            usage_error("show");
-        } else if (given < 3) {
-            *operands[given++] = arg;
-        } else {
-            usage_error("show");
-        }
-    }
-    if (given < 3) usage_error("show");
+    std::vector<const char*> operands = parse_command_line(
+        argc, argv, {value_option("--time", &o.time), flag_option("--links", &o.links)},
+        {"DISK", "SCREEN", "OUT"});
+    o.disk = operands[0];
+    o.screen = operands[1];
+    o.out = operands[2];
     return o;
 }
 
@@ -92,7 +76,7 @@ int32_t screen_of(const char* text) {
     if (*text >= '0' && *text <= '9' && errno == 0 && *end == '\0')
         return number < screen_count ? static_cast<int32_t>(number) : -1;
     for (int32_t s = 0; s < screen_count; ++s)
-        if (strcasecmp(text, picture_name_of(2 + s).text) == 0) return s;
+        if (same_name(text, picture_names[first_screen_picture + s])) return s;
     return -1;
 }
 
@@ -100,11 +84,7 @@ int32_t screen_of(const char* text) {
 // frame buffer is given the player's size and format for draw_time.
 std::vector<uint16_t> player_frame(int32_t s, int64_t seconds) {
     std::vector<uint16_t> frame(static_cast<size_t>(frame_width) * frame_height);
-    v_width = frame_width;
-    v_height = frame_height;
-    v_pitch = frame_width * 2;
-    v_size = v_pitch * frame_height;
-    v_buffer = reinterpret_cast<uint8_t*>(frame.data());
+    v_setframe(reinterpret_cast<uint8_t*>(frame.data()), frame_width, frame_height, frame_bits);
     paint_screen(frame.data(), screens[s].pixels, pal16, v_size / 2);
     // With no song loaded the player draws the time it last worked out.
     shown_seconds = static_cast<int32_t>(seconds);
@@ -113,27 +93,20 @@ std::vector<uint16_t> player_frame(int32_t s, int64_t seconds) {
     return frame;
 }
 
-}  // namespace
-
-int show_command(int argc, char** argv) {
+int show(int argc, char** argv) {
     show_options o = parse_options(argc, argv);
     int32_t s = screen_of(o.screen);
-    if (s < 0) {
-        fprintf(stderr, "korvite: show: no screen %s: give 0 to 15 or a screen's picture name\n",
-                o.screen);
-        usage_error("show");
-    }
+    if (s < 0)
+        usage_error("no screen %s: give 0 to %d or a screen's picture name", o.screen,
+                    screen_count - 1);
     int64_t seconds = seconds_of(o.time);
-    if (seconds < 0) {
-        fprintf(stderr,
-                "korvite: show: --time takes M:SS (seconds 00 to 59, at most 71582:47), "
-                "not %s\n",
-                o.time);
-        usage_error("show");
-    }
+    if (seconds < 0)
+        usage_error("--time takes M:SS (seconds 00 to 59, at most %lld:%02lld), not %s",
+                    static_cast<long long>(longest_time / 60),
+                    static_cast<long long>(longest_time % 60), o.time);
     // The player's own heap: a disk it cannot load, show cannot either, and
     // says so with the player's message.
-    h_init(static_cast<int32_t>(player_heap_size));
+    h_init(player_heap_size);
     load_assets_from(o.disk);
     std::vector<uint16_t> frame = player_frame(s, seconds);
     std::vector<uint32_t> shown(frame.size());
@@ -146,10 +119,28 @@ int show_command(int argc, char** argv) {
                     frame_height, pixel_form::xrgb8888, nullptr, &image, &error))
         die("cannot write %s: %s", o.out, error.c_str());
     write_file_atomically(o.out, image, new_file_mode());
-    printf("%s: screen %d (%s) at %lld:%02lld%s\n", o.out, s, picture_name_of(2 + s).text,
-           static_cast<long long>(seconds / 60), static_cast<long long>(seconds % 60),
-           o.links ? ", link areas outlined" : "");
+    printf("%s: screen %d (%s) at %lld:%02lld%s\n", o.out, s,
+           picture_names[first_screen_picture + s], static_cast<long long>(seconds / 60),
+           static_cast<long long>(seconds % 60), o.links ? ", link areas outlined" : "");
     if (fflush(stdout) != 0) die("cannot write to stdout: %s", strerror(errno));
     h_deinit();
     return 0;
 }
+
+}  // namespace
+
+extern const command show_verb = {
+    "show", "DISK SCREEN OUT [--time M:SS] [--links]",
+    "draw screen SCREEN of DISK into OUT exactly as the player presents it",
+    "SCREEN is 0 to 15 or a screen's picture name: 0 the intro, 1 to 12 the songs,\n"
+    "13 modinfo.gif, 14 credits.gif, 15 greetings.gif. The pictures are loaded as\n"
+    "the player at DISK loads them, the screen is painted through the palette of\n"
+    "greetings.gif, and the play time drawn by the player's own code: 0:00, or\n"
+    "the time --time gives. The 16-bit frame is widened to 8 bits a channel as\n"
+    "the player's DirectDraw-style output does for a display of 24 bits (31\n"
+    "becomes 255, full green 254). --links outlines each link area, yellow for\n"
+    "codes 1 to 18, red for codes that do nothing, and writes its code in it (in\n"
+    "areas of 20 pixels or more). OUT is a PNG when it ends in .png, a PPM\n"
+    "otherwise. A disk the player cannot load stops show with the player's\n"
+    "message.\n",
+    show};

@@ -8,8 +8,6 @@
 // The web runtime (cmake/web_runtime.cmake) is found beside korvite in a build
 // tree, or in its installed folder; the page template's placeholders are
 // filled here. The disk is first judged by korvite check's rules.
-#include "tools/korvite/web.h"
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,11 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "app/startup.h"
+#include "app/disk.h"
 #include "app/title.h"
 #include "tools/korvite/archive_writer.h"
 #include "tools/korvite/check.h"
-#include "tools/korvite/make.h"
+#include "tools/korvite/options.h"
+#include "tools/korvite/player.h"
 #include "tools/korvite/tool.h"
 
 namespace {
@@ -48,26 +47,10 @@ constexpr const char* program_name = "musicdisk";
 
 web_options parse_options(int argc, char** argv) {
     web_options o;
-    bool options = true;
-    for (int i = 0; i < argc; ++i) {
-        const char* arg = argv[i];
-        if (options && strcmp(arg, "--") == 0) {
-            options = false;
-        } else if (options && strcmp(arg, "--modules") == 0) {
-            if (i + 1 == argc) usage_error("web");
-            o.modules = argv[++i];
-        } else if (options && strncmp(arg, "--", 2) == 0) {
-            fprintf(stderr, "korvite: web: unknown option %s\n", arg);
-            usage_error("web");
-        } else if (!o.disk) {
-            o.disk = arg;
-        } else if (!o.out) {
-            o.out = arg;
-        } else {
-            usage_error("web");
-        }
-    }
-    if (!o.disk || !o.out) usage_error("web");
+    std::vector<const char*> operands =
+        parse_command_line(argc, argv, {value_option("--modules", &o.modules)}, {"DISK", "OUT"});
+    o.disk = operands[0];
+    o.out = operands[1];
     return o;
 }
 
@@ -115,8 +98,7 @@ runtime load_runtime() {
 void judge(const char* disk, const std::string& modules) {
     verdict v = check_disk(disk, modules.c_str());
     if (v.errors == 0) {
-        for (const finding& f : v.findings)
-            fprintf(stderr, "%s: warning: %s\n", f.name.c_str(), f.text.c_str());
+        for (const finding& f : v.findings) say("%s: warning: %s", f.name.c_str(), f.text.c_str());
         return;
     }
     fputs(verdict_text(v).c_str(), stderr);
@@ -142,17 +124,15 @@ std::string title_of(const char* disk, const std::vector<uint8_t>& file, size_t 
     std::vector<uint8_t> player;
     if (std::string bare = korvite_player(); !bare.empty()) player = read_file(bare);
     size_t count = 0, at = title_offset(player, &count);
-    if (count == 1 && host == player.size() && at + sizeof title_line <= host) {
+    if (count == 1 && host == player.size() && at + title_field <= host) {
         const char* field = reinterpret_cast<const char*>(file.data() + at);
-        return std::string(field, strnlen(field, 39));
+        return std::string(field, strnlen(field, title_field - 1));
     }
     std::vector<uint8_t> host_part(file.begin(), file.begin() + static_cast<ptrdiff_t>(host));
     if (title_offset(host_part, &count) != SIZE_MAX) return title_line;
     std::string name = fs::path(disk).stem().string();
-    fprintf(stderr,
-            "korvite: %s keeps no title where korvite's player does; the page is called "
-            "\"%s\"\n",
-            disk, name.c_str());
+    say("%s keeps no title where korvite's player does; the page is called \"%s\"", disk,
+        name.c_str());
     return name;
 }
 
@@ -289,35 +269,19 @@ std::string page_of(const runtime& r, const disk_files& d, bool single) {
     return page;
 }
 
-void make_folder(const std::string& folder) {
-    std::error_code error;
-    fs::create_directories(folder, error);
-    if (error || !fs::is_directory(folder))
-        die("cannot make the folder %s: %s", folder.c_str(),
-            error ? error.message().c_str() : strerror(ENOTDIR));
+// What cannot be written (a file where a folder must be) is found out before
+// the disk is judged; folders that are missing are made when the files are
+// written.
+void must_write(const std::string& path) {
+    std::string error;
+    if (!can_write(path, &error)) die("cannot write %s: %s", path.c_str(), error.c_str());
 }
 
-}  // namespace
-
-const char* const web_help =
-    "OUT ending in .html is one self-contained page: the player, the archive as\n"
-    "packed, the twelve modules and the sound inside the one file, which opens from\n"
-    "a file manager (no server), or is mailed or uploaded as it is. Any other OUT\n"
-    "is a folder for a static web host: index.html, the player's korvite.js and\n"
-    "korvite.wasm, the page's korvite-page.js, the sound's korvite-audio.gzip, the\n"
-    "archive (archive.bin) and the modules; upload the whole folder. Either way the\n"
-    "page is titled with the disk's title, and the licence of libopenmpt, which\n"
-    "plays the sound, goes with it (LICENSES.txt, or in the page's source).\n"
-    "The modules come from DIR, by default the folder DISK is in. DISK is first\n"
-    "judged as korvite check judges it with those modules, and a disk with errors\n"
-    "is refused. OUT (or OUT's folder) is made when missing; the bytes written are\n"
-    "printed. Listeners need a current browser; switches such as -gdi go after a\n"
-    "\"?\" in the page's address.\n";
-
-int web_command(int argc, char** argv) {
+int web(int argc, char** argv) {
     web_options o = parse_options(argc, argv);
     std::string out = o.out;
     bool single = single_page(out);
+    must_write(single ? out : out + "/index.html");
     runtime r = load_runtime();
     std::string modules = o.modules ? o.modules : fs::path(o.disk).parent_path().string();
     if (modules.empty()) modules = ".";
@@ -327,11 +291,10 @@ int web_command(int argc, char** argv) {
     disk_files d;
     d.archive = archive_of(o.disk, file);
     d.title = title_of(o.disk, file, file.size() - d.archive.size());
-    for (const screen& s : screens)
-        if (s.module) {
-            d.module_names.push_back(s.module);
-            d.modules.push_back(read_file(modules + "/" + s.module));
-        }
+    for (const char* name : module_names) {
+        d.module_names.push_back(name);
+        d.modules.push_back(read_file(modules + "/" + name));
+    }
 
     std::string page = page_of(r, d, single);
     std::vector<output_file> outputs;
@@ -340,11 +303,8 @@ int web_command(int argc, char** argv) {
         outputs.push_back({path, static_cast<const uint8_t*>(data), size, mode});
     };
     if (single) {
-        std::string folder = fs::path(out).parent_path().string();
-        if (!folder.empty()) make_folder(folder);
         add(out, page.data(), page.size());
     } else {
-        make_folder(out);
         add(out + "/index.html", page.data(), page.size());
         add(out + "/" + engine_js, r.engine.data(), r.engine.size());
         add(out + "/" + engine_wasm, r.wasm.data(), r.wasm.size());
@@ -362,3 +322,23 @@ int web_command(int argc, char** argv) {
            outputs.size(), outputs.size() == 1 ? "" : "s");
     return 0;
 }
+
+}  // namespace
+
+extern const command web_verb = {
+    "web", "DISK OUT [--modules DIR]",
+    "make a web disk of DISK: one page when OUT ends in .html, else a folder for a web host",
+    "OUT ending in .html is one self-contained page: the player, the archive as\n"
+    "packed, the twelve modules and the sound inside the one file, which opens from\n"
+    "a file manager (no server), or is mailed or uploaded as it is. Any other OUT\n"
+    "is a folder for a static web host: index.html, the player's korvite.js and\n"
+    "korvite.wasm, the page's korvite-page.js, the sound's korvite-audio.gzip, the\n"
+    "archive (archive.bin) and the modules; upload the whole folder. Either way the\n"
+    "page is titled with the disk's title, and the licence of libopenmpt, which\n"
+    "plays the sound, goes with it (LICENSES.txt, or in the page's source).\n"
+    "The modules come from DIR, by default the folder DISK is in. DISK is first\n"
+    "judged as korvite check judges it with those modules, and a disk with errors\n"
+    "is refused. Folders missing on the way to OUT are made; the bytes written are\n"
+    "printed. Listeners need a current browser; switches such as -gdi go after a\n"
+    "\"?\" in the page's address.\n",
+    web};

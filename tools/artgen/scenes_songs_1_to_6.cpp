@@ -1,6 +1,6 @@
-// tools/artgen/scenes_a.cpp -- the pictures of songs 1 to 6: a pixel-art
-// sunrise, glassy tide, neon circuits, a city at the blue hour, a carousel
-// and a caravan crossing the dunes.
+// tools/artgen/scenes_songs_1_to_6.cpp -- the pictures of songs 1 to 6: a
+// pixel-art sunrise, glassy tide, neon circuits, a city at the blue hour, a
+// carousel and a caravan crossing the dunes.
 #include <cmath>
 #include <vector>
 
@@ -380,7 +380,7 @@ void desert_caravan(canvas& c) {
 
 }  // namespace
 
-void draw_scene_a(canvas& c, int song) {
+void draw_scenes_1_to_6(canvas& c, int song) {
     switch (song) {
     case 1:
         pixel_sunrise(c);

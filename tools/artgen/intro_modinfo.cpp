@@ -1,4 +1,4 @@
-// tools/artgen/pages.cpp -- the intro and the module information screen.
+// tools/artgen/intro_modinfo.cpp -- the intro and the module information screen.
 #include <cmath>
 #include <cstdio>
 #include <string>

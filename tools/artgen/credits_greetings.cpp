@@ -1,4 +1,4 @@
-// tools/artgen/pages_b.cpp -- the credits and the greetings.
+// tools/artgen/credits_greetings.cpp -- the credits and the greetings.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

@@ -1,6 +1,6 @@
-// tools/artgen/scenes_b.cpp -- the pictures of songs 7 to 12: rain on a
-// window, a highway at midnight, a harbour, a clockwork garden, a lantern
-// festival and the road home.
+// tools/artgen/scenes_songs_7_to_12.cpp -- the pictures of songs 7 to 12:
+// rain on a window, a highway at midnight, a harbour, a clockwork garden, a
+// lantern festival and the road home.
 #include <cmath>
 #include <vector>
 
@@ -417,7 +417,7 @@ void homeward(canvas& c) {
 
 }  // namespace
 
-void draw_scene_b(canvas& c, int song) {
+void draw_scenes_7_to_12(canvas& c, int song) {
     switch (song) {
     case 7:
         quiet_rain(c);

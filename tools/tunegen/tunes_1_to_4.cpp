@@ -1,5 +1,5 @@
-// tools/tunegen/tunes_a.cpp -- tunes 1 to 4: the chiptune, the ambient piece,
-// the electro track and the jazz tune.
+// tools/tunegen/tunes_1_to_4.cpp -- tunes 1 to 4: the chiptune, the ambient
+// piece, the electro track and the jazz tune.
 #include "tools/tunegen/parts.h"
 #include "tools/tunegen/tunes.h"
 

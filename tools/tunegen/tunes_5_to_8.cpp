@@ -1,4 +1,4 @@
-// tools/tunegen/tunes_b.cpp -- tunes 5 to 8: the waltz, the desert caravan,
+// tools/tunegen/tunes_5_to_8.cpp -- tunes 5 to 8: the waltz, the desert caravan,
 // the rainy downtempo piece and the night drive.
 #include "tools/tunegen/parts.h"
 #include "tools/tunegen/tunes.h"

@@ -1,4 +1,4 @@
-// tools/tunegen/tunes_c.cpp -- tunes 9 to 12: the jig, the clockwork
+// tools/tunegen/tunes_9_to_12.cpp -- tunes 9 to 12: the jig, the clockwork
 // baroque piece, the lantern festival and the homeward ballad.
 #include "tools/tunegen/parts.h"
 #include "tools/tunegen/tunes.h"
