@@ -20,7 +20,7 @@ cd "$(dirname "$0")"
 # What run needs; then what the web runtime and its tests add.
 packages=(
     g++ make cmake ninja-build pkg-config
-    libsdl2-dev libopenmpt-dev
+    libsdl2-dev libopenmpt-dev libpulse-dev pulseaudio pulseaudio-utils openmpt123
     libgtest-dev libgmock-dev libbenchmark-dev
     libgif-dev libjpeg62-turbo-dev libpng-dev zlib1g-dev libfreetype-dev
     fonts-dejavu-core fonts-dejavu-extra imagemagick dpkg-dev file groff-base lintian

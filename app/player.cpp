@@ -139,8 +139,10 @@ bool player_pass() {
     paint_screen(reinterpret_cast<uint16_t*>(v_buffer), screens[cur_screen].pixels, pal16,
                  v_size / 2);
     handle_click();
-    draw_time();
-    v_present(v_buffer);
+    // Only input and the play time change the frame: it stays as drawn until
+    // the time's next second or a click, and the present may wait that long.
+    uint32_t still = draw_time();
+    v_present(v_buffer, still);
     // The latch keeps a press that was over before this pass looked.
     return s_keys[VK_ESCAPE].load(std::memory_order_relaxed) == 0 &&
            s_escaped.exchange(0, std::memory_order_relaxed) == 0;
@@ -149,7 +151,7 @@ bool player_pass() {
 uint32_t player_thread(void*) {
     music_init();
     // No pacing of its own: each present returns once the display can take
-    // the next frame.
+    // the next frame, or once the frame is due to change.
     while (player_pass()) {}
     au_stop();
     au_free();

@@ -27,11 +27,21 @@ glyph glyph_of(char c) {
     return glyph{8, 8 * (c - '0')};
 }
 
-void update_seconds() {
-    if (cur_song == -1 || song_ended.load(std::memory_order_relaxed) != 0) return;
-    uint32_t end = pause_start != 0 ? pause_start : s_gettime();
+// How long the time drawn stays when it does not run (no song, paused,
+// ended): only input changes it then, and the presents wait for that; the
+// bound keeps a wait that something else should have ended short.
+constexpr uint32_t still_when_stopped = 1000;
+
+// The time to draw, and how long it stays so, from one reading of the clock:
+// the next second comes 1000 - elapsed % 1000 ms later.
+uint32_t update_seconds() {
+    if (cur_song == -1 || song_ended.load(std::memory_order_relaxed) != 0)
+        return still_when_stopped;
+    bool paused = pause_start != 0;
+    uint32_t end = paused ? pause_start : s_gettime();
     uint32_t elapsed = end - time_start - pause_total;  // wraps with the clock
     shown_seconds = static_cast<int32_t>(elapsed * 0.001);
+    return paused ? still_when_stopped : 1000 - elapsed % 1000;
 }
 
 // Opaque: the font's background replaces the picture under it.
@@ -45,8 +55,8 @@ void draw_glyph(uint16_t* frame, int32_t x, glyph g) {
 
 }  // namespace
 
-void draw_time() {
-    update_seconds();
+uint32_t draw_time() {
+    uint32_t still = update_seconds();
     char text[16];
     int32_t length = snprintf(text, sizeof text, "%d:%02d", shown_seconds / 60, shown_seconds % 60);
     auto* frame = reinterpret_cast<uint16_t*>(v_buffer);
@@ -56,4 +66,5 @@ void draw_time() {
         draw_glyph(frame, x, g);
         x += g.width;
     }
+    return still;
 }

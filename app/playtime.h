@@ -13,5 +13,6 @@ extern int32_t shown_seconds;
 // Works out the play time from the player state (wall-clock time since the
 // module started, less the pauses) unless no song plays or it has ended, and
 // draws it with the digit font through pal16 into v_buffer: rows 38 to 49,
-// the last column 509.
-void draw_time();
+// the last column 509. Returns how many ms the time drawn stays the one to
+// show: until its next second while it runs, a second otherwise.
+uint32_t draw_time();

@@ -31,99 +31,39 @@
 #include <vector>
 
 #include "app/title.h"
-#include "tests/e2e_support.h"
+#include "bench/cpu_support.h"
 #include "tests/files.h"
 #include "tests/paths.h"
-#include "tests/process.h"
 #include "tests/xserver.h"
 
 namespace {
-
-// CPU seconds a thread has run so far, to the nanosecond: the first figure
-// of its schedstat (tick-based utime and stime miss short, frequent runs).
-double cpu_seconds(const std::string& task) {
-    std::ifstream in(task + "/schedstat");
-    double ns = -1;
-    in >> ns;
-    return ns / 1e9;
-}
-
-// A process's CPU seconds: its threads' together.
-double process_seconds(pid_t pid) {
-    double seconds = 0;
-    std::error_code error;
-    for (const auto& entry :
-         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error))
-        seconds += std::max(0.0, cpu_seconds(entry.path().string()));
-    return error ? -1 : seconds;
-}
 
 // The disk's threads so far: CPU seconds of the main thread, of SDL's audio
 // thread and of the rest (the player), and the times the player has waited.
 // The player waits once per present (on its frame clock, or for the main
 // thread), so its waits per second count its presents.
-struct thread_use {
+struct disk_threads {
     double main = 0, audio = 0, player = 0, player_waits = 0;
 };
 
-thread_use threads_of(pid_t pid) {
-    thread_use use;
-    std::string dir = "/proc/" + std::to_string(pid) + "/task";
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
-        std::string task = entry.path().string();
-        double seconds = std::max(0.0, cpu_seconds(task));
-        if (entry.path().filename() == std::to_string(pid)) {
-            use.main += seconds;
-        } else if (file_text(task + "/comm").rfind("SDLAudio", 0) == 0) {
-            use.audio += seconds;
+disk_threads threads_of(pid_t pid) {
+    disk_threads use;
+    for (const bench::thread_use& t : bench::threads_of(pid)) {
+        if (t.main) {
+            use.main += t.seconds;
+        } else if (t.name.rfind("SDLAudio", 0) == 0) {
+            use.audio += t.seconds;
         } else {
-            use.player += seconds;
-            std::string status = file_text(task + "/status");
-            size_t at = status.find("\nvoluntary_ctxt_switches:");
-            if (at != std::string::npos) use.player_waits += atof(status.c_str() + at + 26);
+            use.player += t.seconds;
+            use.player_waits += t.waits;
         }
     }
     return use;
 }
 
-double monotonic() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 struct shares {
     double disk, server, main, player, audio, presents_per_second, frames_per_second;
 };
-
-// The disk as a process of its own in its own folder with the probe
-// preloaded, ended with this program (or at the latest when the object goes).
-std::unique_ptr<process> disk_process(const std::string& program,
-                                      const std::vector<std::string>& switches,
-                                      const std::string& counter) {
-    std::vector<std::string> argv{program};
-    argv.insert(argv.end(), switches.begin(), switches.end());
-    start_options options;
-    options.dir = std::filesystem::path(program).parent_path().string();
-    options.env = {std::string("LD_PRELOAD=") + KORVITE_PROBE, "KORVITE_FRAME_COUNT=" + counter,
-                   "SDL_AUDIODRIVER=dummy"};
-    options.quiet = true;
-    return std::make_unique<process>(argv, options);
-}
-
-// Clicks song 1's link once the intro shows, and waits until its play time
-// reads one second or more; false if it never does.
-bool song_one_plays(const std::string& id, bool gdi) {
-    if (!e2e::wait_for_frame(id, e2e::expected_frame(0, "0:00"), 24, gdi).empty()) return false;
-    e2e::click(id, e2e::link_spot(2));
-    for (int i = 0; i < 50; ++i) {
-        xwd_image image;
-        if (xwd_read(id, &image) && e2e::seconds_of(e2e::read_time(image, 24, gdi)) >= 1)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-}
 
 // The word frame_probe counts the disk's frames in: a file of this program's
 // own, mapped here, gone with the object. The probe opens it at the disk's
@@ -161,19 +101,26 @@ bool measure(const std::string& program, const std::vector<std::string>& switche
     frame_counter counter;
     x_server x(24, minimised, 1280, 1024);
     if (!counter.ok() || !x.ok()) return false;
-    std::unique_ptr<process> disk = disk_process(program, switches, counter.path());
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), switches.begin(), switches.end());
+    auto disk =
+        bench::quiet_process(argv, std::filesystem::path(program).parent_path().string(),
+                             {std::string("LD_PRELOAD=") + KORVITE_PROBE,
+                              "KORVITE_FRAME_COUNT=" + counter.path(), "SDL_AUDIODRIVER=dummy"});
     std::string id = x_window(title_line);
-    if (id.empty() || !song_one_plays(id, gdi)) return false;
+    if (id.empty() || !bench::song_one_plays(id, gdi)) return false;
     if (minimised) {
         x_command("xdotool windowminimize --sync " + id, 10);
         std::this_thread::sleep_for(std::chrono::seconds(2));
     }
-    double t0 = monotonic(), d0 = process_seconds(disk->pid()), x0 = process_seconds(x.pid());
-    thread_use u0 = threads_of(disk->pid());
+    double t0 = bench::monotonic(), d0 = bench::process_seconds(disk->pid()),
+           x0 = bench::process_seconds(x.pid());
+    disk_threads u0 = threads_of(disk->pid());
     uint64_t f0 = counter.frames();
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    double t1 = monotonic(), d1 = process_seconds(disk->pid()), x1 = process_seconds(x.pid());
-    thread_use u1 = threads_of(disk->pid());
+    double t1 = bench::monotonic(), d1 = bench::process_seconds(disk->pid()),
+           x1 = bench::process_seconds(x.pid());
+    disk_threads u1 = threads_of(disk->pid());
     uint64_t f1 = counter.frames();
     double t = t1 - t0;
     *out = {(d1 - d0) / t,

@@ -55,17 +55,16 @@ int32_t dd_clipper_sethwnd(os_clipper* clipper, uint32_t flags, os_window* windo
 int32_t dd_surface_setclipper(os_surface* surface, os_clipper* clipper);
 int32_t dd_surface_getpixelformat(os_surface* surface, dd_pixelformat* format);
 int32_t dd_surface_getattachedsurface(os_surface* surface, uint32_t caps, os_surface** attached);
-// DDERR_SURFACELOST once the display has taken the surface's memory away.
-// A present that meets a lost surface ends there, so on a real display that
-// answer comes no sooner than the display's next refresh, as a flip or a blit
-// does: the player's loop has no pacing of its own.
+// DDERR_SURFACELOST once the display has taken the surface's memory away. A
+// query: it returns at once (the wait for the refresh is os_waitrefresh's).
 int32_t dd_surface_islost(os_surface* surface);
 // Direct access to the surface's memory: a null rect locks all of it.
 int32_t dd_surface_lock(os_surface* surface, const os_rect* rect, dd_surfacedesc* desc,
                         uint32_t flags);
 int32_t dd_surface_unlock(os_surface* surface, void* locked);
-// Shows the back buffer; the frame is on the screen when it returns, and on a
-// real display no sooner than its next refresh (so does a blit).
+// Shows the back buffer; the frame is on the screen when it returns. Neither
+// a flip nor a blit waits for the display's refresh: the present's end does
+// (platform/refresh.h).
 int32_t dd_surface_flip(os_surface* surface, os_surface* target, uint32_t flags);
 // Copies src_rect of src onto dest_rect (screen coordinates) of the visible
 // surface, stretched by the nearest pixel, within its clipper's window.

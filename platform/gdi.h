@@ -37,9 +37,9 @@ void gdi_deleteobject(os_bitmap* bitmap);
 
 // The paint of the whole client area, from the calling thread: invalidate,
 // begin (a context for the window), stretch into it, end. The frame is on the
-// screen when gdi_endpaint returns, and on a real display that is no sooner
-// than its next refresh, also when the client area is empty: the player's
-// loop has no pacing of its own.
+// screen when gdi_endpaint returns; an empty client area shows nothing. The
+// paint does not wait for the display's refresh: the present's end does
+// (platform/refresh.h).
 void gdi_invalidatergn(os_window* window, bool erase);
 os_dc* gdi_beginpaint(os_window* window);
 void gdi_setstretchbltmode(os_dc* dc, int32_t mode);

@@ -1,16 +1,20 @@
-// The audio library over libopenmpt, mixed into SDL's dummy audio device
-// (callbacks at real pace, none while paused), with the generated fixtures:
-// loading, order steps, the end sync, pause, and calls with nothing to act on.
+// The audio library over libopenmpt, with the generated fixtures: loading,
+// order steps, the end sync, pause, and calls with nothing to act on. Each
+// case runs on both outputs: SDL's dummy audio device (callbacks at real
+// pace, none while paused), and a stream of a PulseAudio server of the test's
+// own, which holds a second of sound: positions and the end are those heard.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "platform/audio.h"
 #include "tests/paths.h"
+#include "tests/pulse_server.h"
 
 namespace {
 
@@ -53,10 +57,18 @@ void on_end(uint32_t, uint32_t, uint32_t, uint32_t user) {
     ++ends;
 }
 
-class Audio : public ::testing::Test {
+enum class output { device, stream };
+
+class Audio : public ::testing::TestWithParam<output> {
   protected:
     void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (GetParam() == output::device) {
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+        } else {
+            unsetenv("SDL_AUDIODRIVER");
+            server_ = std::make_unique<pulse_server>();
+            ASSERT_TRUE(server_->ok());
+        }
         ends = 0;
         ASSERT_EQ(au_getversion(), AU_VERSION);
         ASSERT_TRUE(au_init(-1, 44100, 0, nullptr));
@@ -73,9 +85,11 @@ class Audio : public ::testing::Test {
         au_musicplay(m);
         return m;
     }
+
+    std::unique_ptr<pulse_server> server_;
 };
 
-TEST_F(Audio, ModulesLoadFromFilesAndOtherFilesDoNot) {
+TEST_P(Audio, ModulesLoadFromFilesAndOtherFilesDoNot) {
     au_music four = load("four_orders.it");
     ASSERT_NE(four, 0u);
     EXPECT_EQ(au_musicgetlength(four), 4u);
@@ -91,7 +105,7 @@ TEST_F(Audio, ModulesLoadFromFilesAndOtherFilesDoNot) {
     EXPECT_FALSE(au_init(-1, 44100, 0, nullptr));  // started already
 }
 
-TEST_F(Audio, OrderStepsMoveThePositionAtOnce) {
+TEST_P(Audio, OrderStepsMoveThePositionAtOnce) {
     au_music m = play("four_orders.it");
     ASSERT_TRUE(wait_until([&] { return row_of(m) > 0; })) << "plays";
     EXPECT_EQ(order_of(m), 0u);
@@ -112,7 +126,7 @@ TEST_F(Audio, OrderStepsMoveThePositionAtOnce) {
     EXPECT_EQ(order_of(m), 3u);
 }
 
-TEST_F(Audio, TheEndSyncFiresOnceOnTheAudioThread) {
+TEST_P(Audio, TheEndSyncFiresOnceOnTheAudioThread) {
     au_music m = play("short.it");
     ASSERT_TRUE(wait_until([] { return ends.load() > 0; }));
     std::this_thread::sleep_for(300ms);  // a dozen more buffers
@@ -129,7 +143,17 @@ TEST_F(Audio, TheEndSyncFiresOnceOnTheAudioThread) {
     EXPECT_EQ(ends.load(), 1);
 }
 
-TEST_F(Audio, ARemovedSyncNeverFires) {
+// The end sync comes once the end has been heard, not as soon as it was
+// rendered: on an output that holds a second the play time would stop that
+// much early. four_orders.it plays 4.1 s.
+TEST_P(Audio, TheEndSyncComesOnceTheWholeModuleHasPlayed) {
+    auto start = std::chrono::steady_clock::now();
+    play("four_orders.it");
+    ASSERT_TRUE(wait_until([] { return ends.load() == 1; }, 20s));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 4000ms);
+}
+
+TEST_P(Audio, ARemovedSyncNeverFires) {
     au_music m = play("short.it");
     au_sync second = au_channelsetsync(m, AU_SYNC_END, 0, on_end, 8);
     ASSERT_TRUE(au_channelremovesync(m, second));
@@ -138,7 +162,7 @@ TEST_F(Audio, ARemovedSyncNeverFires) {
     EXPECT_EQ(ends.load(), 0);
 }
 
-TEST_F(Audio, APauseHaltsPlaybackWhereItIs) {
+TEST_P(Audio, APauseHaltsPlaybackWhereItIs) {
     au_music m = play("four_orders.it");
     ASSERT_TRUE(wait_until([&] { return row_of(m) >= 2; }));
     au_pause();
@@ -150,7 +174,7 @@ TEST_F(Audio, APauseHaltsPlaybackWhereItIs) {
     EXPECT_EQ(order_of(m), 0u);
 }
 
-TEST_F(Audio, CallsWithNothingToActOnChangeNothing) {
+TEST_P(Audio, CallsWithNothingToActOnChangeNothing) {
     for (au_music m : {0u, 99u}) {
         EXPECT_EQ(au_channelgetposition(m), 0u);
         EXPECT_FALSE(au_channelsetposition(m, 1));
@@ -172,5 +196,10 @@ TEST_F(Audio, CallsWithNothingToActOnChangeNothing) {
     ASSERT_TRUE(au_init(-1, 44100, 0, nullptr));
     EXPECT_NE(load("four_orders.it"), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Outputs, Audio, ::testing::Values(output::device, output::stream),
+                         [](const ::testing::TestParamInfo<output>& info) {
+                             return info.param == output::device ? "Device" : "Stream";
+                         });
 
 }  // namespace

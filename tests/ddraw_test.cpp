@@ -187,7 +187,8 @@ TEST(DirectDraw, FullscreenFlipsTheBackBufferInTheFramesOwnMode) {
                                           std::to_string(sizeof(dd_surfacedesc)),
                                       "dd_surface_unlock",
                                       "dd_surface_flip 1",
-                                      "leavelock"};
+                                      "leavelock",
+                                      "waitrefresh 0"};
     EXPECT_EQ(fake::calls(), frame);
     EXPECT_NE(dx_back, nullptr);
 }
@@ -207,29 +208,28 @@ TEST(DirectDraw, LostSurfacesAndFailedLocksDropTheFrame) {
     }
 }
 
-// Windowed, a frame the offscreen surface holds already is blitted without
-// converting it again; a changed frame, or any frame after the surfaces were
-// lost, is converted. Every present blits, so every present keeps its pace.
-TEST(DirectDraw, AFrameTheSurfaceHoldsIsBlittedWithoutConvertingAgain) {
+// Windowed, every present converts its frame and blits it, the frame of the
+// present before as well: what the window shows already is the backend's
+// business. A frame changed only in its last pixel arrives changed; after
+// lost surfaces the frame is converted again.
+TEST(DirectDraw, EveryPresentConvertsAndBlitsItsFrame) {
     struct step {
         const char* what;
-        bool change;  // the frame differs from the one before in one pixel
+        bool change;  // the frame's last pixel differs from the one before
         bool lost;    // the surfaces are lost during this present
         int locks, blits;
     };
     const step steps[] = {
-        {"the first frame", false, false, 1, 1}, {"the same frame", false, false, 0, 1},
-        {"a changed frame", true, false, 1, 1},  {"the same frame", false, false, 0, 1},
-        {"while lost", false, true, 0, 0},       {"the same frame", false, false, 1, 1},
-        {"lost and changed", true, true, 0, 0},  {"the changed frame", false, false, 1, 1},
-        {"the same frame", false, false, 0, 1},
+        {"the first frame", false, false, 1, 1},     {"the same frame", false, false, 1, 1},
+        {"a changed last pixel", true, false, 1, 1}, {"while lost", false, true, 0, 0},
+        {"lost and changed", true, true, 0, 0},      {"after the loss", false, false, 1, 1},
     };
     prepare("");
     v_initbuffer(660, 300, 16, 0);
     ASSERT_NE(dx_ddraw, nullptr);
     for (int32_t i = 0; i < v_size; ++i) v_buffer[i] = static_cast<uint8_t>(i * 7 + i / 660);
     for (const step& s : steps) {
-        if (s.change) v_buffer[1234] ^= 0xFF;
+        if (s.change) v_buffer[v_size - 1] ^= 0xFF;
         fake::set_lost(s.lost);
         size_t locks = fake::calls_of({"dd_surface_lock"}).size();
         size_t blits = fake::calls_of({"dd_surface_blt"}).size();

@@ -137,14 +137,10 @@ TEST(Display, APresentStretchesTheWholeFrameOverTheClientArea) {
     EXPECT_TRUE(fake::calls().empty());  // not even the lock
     v_present(v_buffer);
     v_present(v_buffers[1]);
-    std::vector<std::string> one = {"enterlock",
-                                    "selectobject 0",
-                                    "invalidatergn 0",
-                                    "beginpaint",
-                                    "setstretchbltmode 3",
-                                    "stretchblt 0 0 660 300 from 0 0 660 300 rop=cc0020",
-                                    "endpaint",
-                                    "leavelock"};
+    std::vector<std::string> one = {
+        "enterlock",  "selectobject 0",      "invalidatergn 0",
+        "beginpaint", "setstretchbltmode 3", "stretchblt 0 0 660 300 from 0 0 660 300 rop=cc0020",
+        "endpaint",   "leavelock",           "waitrefresh 0"};
     std::vector<std::string> expected = one;
     one[1] = "selectobject 1";
     expected.insert(expected.end(), one.begin(), one.end());

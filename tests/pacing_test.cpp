@@ -60,6 +60,7 @@ TEST(FrameClock, ThePeriodIsTheDisplaysOwnOrSixtyHertz) {
 // A thread of the core that waits far into the future, and what it got to.
 struct sleeper {
     os_lock* lock = nullptr;  // held while waiting, when set
+    bool for_change = false;  // waits for a change as well
     std::atomic<bool> waiting{false}, woke{false}, past_safepoint{false};
 };
 
@@ -67,7 +68,11 @@ uint32_t sleep_long(void* param) {
     auto* s = static_cast<sleeper*>(param);
     if (s->lock) core::enter_lock(s->lock);
     s->waiting = true;
-    core::sleep_until(std::chrono::steady_clock::now() + 1h);
+    auto deadline = std::chrono::steady_clock::now() + 1h;
+    if (s->for_change)
+        core::sleep_until_change(deadline, core::changes());
+    else
+        core::sleep_until(deadline);
     s->woke = true;
     if (s->lock) core::leave_lock(s->lock);
     core::safepoint();
@@ -77,8 +82,10 @@ uint32_t sleep_long(void* param) {
 
 // Without the wake the stop would wait an hour: the test's time limit fails it.
 TEST(FrameClock, AStopEndsTheWaitAtOnce) {
-    for (bool holding : {true, false}) {
+    for (auto [holding, for_change] : {std::pair{true, false}, std::pair{false, false},
+                                       std::pair{true, true}, std::pair{false, true}}) {
         sleeper s;
+        s.for_change = for_change;
         if (holding) s.lock = core::new_lock();
         os_thread* thread = core::create_thread(sleep_long, &s);
         ASSERT_NE(thread, nullptr);
@@ -93,6 +100,33 @@ TEST(FrameClock, AStopEndsTheWaitAtOnce) {
             core::leave_lock(s.lock);
         }
     }
+}
+
+// A present that gave the window nothing new waits until its frame is due to
+// change, or until input or the window changes: a change noted during the
+// wait ends it, and so does one noted after the last wait ended (the pass in
+// between may have read the input before the procedure handled it). Without
+// the ends the test's time limit fails it; only lower bounds are timed.
+TEST(FrameClock, AStillFrameWaitsForItsTimeOrForAChange) {
+    std::thread presenter([] {
+        using clock = std::chrono::steady_clock;
+        core::frame_clock frames;
+        core::pace(frames, 60);  // starts the beat, and sees the changes so far
+        clock::time_point start = clock::now();
+        core::pace(frames, 60, 40ms);
+        EXPECT_GE(clock::now() - start, 40ms) << "nothing noted: the frame's time";
+        core::note_change();  // between two waits
+        core::pace(frames, 60, 1h);
+        start = clock::now();
+        std::thread noter([] {
+            std::this_thread::sleep_for(20ms);
+            core::note_change();
+        });
+        core::pace(frames, 60, 1h);
+        EXPECT_GE(clock::now() - start, 20ms) << "ended by the change, not before";
+        noter.join();
+    });
+    presenter.join();
 }
 
 }  // namespace

@@ -299,6 +299,32 @@ TEST_F(Player, EveryPauseOfASongIsLeftOutOfItsTime) {
     EXPECT_EQ(pause_total, 50000u);
 }
 
+// Each present carries the player's word on how long its frame stays as it
+// is: to the play time's next second while it runs, a second while it stands.
+TEST_F(Player, EachPresentSaysHowLongItsFrameStays) {
+    struct step {
+        const char* what;
+        uint32_t after_ms;  // time passed before the pass
+        int32_t click;      // a link code clicked on the pass, 0 for none
+        uint32_t still;
+    };
+    const step steps[] = {
+        {"no song yet", 0, 0, 1000},     {"song 3 starts on this pass", 0, 4, 1000},
+        {"0.3 s into it", 300, 0, 700},  {"paused at 0.5 s", 200, 4, 1000},
+        {"while paused", 5000, 0, 1000}, {"resumed at 0.5 s", 0, 4, 500},
+        {"just before 0:01", 499, 0, 1}, {"at 0:01", 1, 0, 1000},
+    };
+    for (const step& s : steps) {
+        fake::advance_time(s.after_ms);
+        if (s.click)
+            click(s.click);
+        else
+            pass();
+        EXPECT_EQ(fake::calls_of({"waitrefresh"}).back(), "waitrefresh " + std::to_string(s.still))
+            << s.what;
+    }
+}
+
 TEST_F(Player, StepsWithNoModuleGoToTheLibraryUnchanged) {
     expect_after({18}, 0, -1, {"au_channelgetposition 0", "au_channelsetposition 0 4294967295"});
     expect_after({17}, 0, -1, {"au_channelgetposition 0", "au_channelsetposition 0 0"});

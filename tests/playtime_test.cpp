@@ -134,18 +134,27 @@ struct state_case {
     uint32_t ended, start, paused_at, paused_total, now;
     int32_t shown_before;
     const char* text;
+    uint32_t still;  // ms the time drawn stays: to its next second while it runs
 };
 
-TEST(PlayTime, EachPlaybackStateShowsItsTime) {
+// Each state shows its time, and says how long that stays: a present may wait
+// that long for the frame to change, so a word too long shows the next second
+// late, one too short wakes the player for nothing.
+TEST(PlayTime, EachPlaybackStateShowsItsTimeAndHowLongItStays) {
     const state_case cases[] = {
-        {"no song", -1, 0, 0, 0, 0, 100000, 0, "0:00"},
-        {"playing", 2, 0, 1000, 0, 0, 76000, 0, "1:15"},
-        {"playing after pauses", 2, 0, 1000, 0, 5000, 50000, 0, "0:44"},
-        {"paused", 2, 0, 1000, 30000, 0, 90000, 0, "0:29"},
-        {"paused after pauses", 2, 0, 1000, 30000, 4000, 90000, 0, "0:25"},
-        {"ended", 2, 1, 1000, 0, 0, 900000, 75, "1:15"},
-        {"ended while paused", 2, 1, 1000, 30000, 0, 900000, 12, "0:12"},
-        {"started on this pass", 2, 0, 64000, 0, 0, 64000, 42, "0:00"},
+        {"no song", -1, 0, 0, 0, 0, 100000, 0, "0:00", 1000},
+        {"playing", 2, 0, 1000, 0, 0, 76000, 0, "1:15", 1000},
+        {"playing, 300 ms into a second", 2, 0, 1000, 0, 0, 76300, 0, "1:15", 700},
+        {"playing, a ms before the next second", 2, 0, 1000, 0, 0, 76999, 0, "1:15", 1},
+        {"playing after pauses", 2, 0, 1000, 0, 5000, 50000, 0, "0:44", 1000},
+        {"playing after pauses, mid-second", 2, 0, 1000, 0, 5250, 50000, 0, "0:43", 250},
+        {"playing across the clock's wrap", 2, 0, 4294967000u, 0, 0, 1204, 0, "0:01", 500},
+        {"paused", 2, 0, 1000, 30000, 0, 90000, 0, "0:29", 1000},
+        {"paused mid-second", 2, 0, 1000, 30400, 0, 90000, 0, "0:29", 1000},
+        {"paused after pauses", 2, 0, 1000, 30000, 4000, 90000, 0, "0:25", 1000},
+        {"ended", 2, 1, 1000, 0, 0, 900000, 75, "1:15", 1000},
+        {"ended while paused", 2, 1, 1000, 30000, 0, 900000, 12, "0:12", 1000},
+        {"started on this pass", 2, 0, 64000, 0, 0, 64000, 42, "0:00", 1000},
     };
     for (const state_case& c : cases) {
         prepare();
@@ -156,7 +165,7 @@ TEST(PlayTime, EachPlaybackStateShowsItsTime) {
         pause_total = c.paused_total;
         shown_seconds = c.shown_before;
         fake::set_time(c.now);
-        draw_time();
+        EXPECT_EQ(draw_time(), c.still) << c.state;
         EXPECT_EQ(differences(c.text), 0) << c.state;
     }
 }

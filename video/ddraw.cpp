@@ -1,8 +1,6 @@
 // video/ddraw.cpp -- the DirectDraw-style output path.
 #include "video/ddraw.h"
 
-#include <cstring>
-
 #include "data/heap.h"
 #include "platform/ddraw.h"
 #include "platform/window.h"
@@ -15,12 +13,6 @@ os_ddraw2* dx_ddraw2 = nullptr;
 os_surface* dx_primary = nullptr;
 os_surface* dx_back = nullptr;
 os_clipper* dx_clipper = nullptr;
-
-// Windowed, the offscreen surface keeps the frame last converted into it, and
-// v_buffers[1], which the player never fills, the source of that frame. Most
-// frames are the last one again (the play time moves once a second); those are
-// blitted again without converting them again.
-static bool back_current = false;
 
 bool dx_ok(int32_t result, const char*) {
     return result == DD_OK;
@@ -139,23 +131,6 @@ void dx_flip(uint8_t* buffer) {
     dx_ok(dd_surface_flip(dx_primary, nullptr, DDFLIP_WAIT), "flip");
 }
 
-// True when the offscreen surface holds buffer's frame already.
-static bool back_holds(const uint8_t* buffer) {
-    return back_current && buffer != v_buffers[1] && memcmp(buffer, v_buffers[1], v_size) == 0;
-}
-
-// Converts buffer into the offscreen surface unless it holds that frame
-// already; false drops the frame.
-static bool refresh_back(const os_rect* source, const uint8_t* buffer) {
-    if (back_holds(buffer)) return true;
-    back_current = false;
-    if (!convert_into(dx_back, source, buffer)) return false;
-    if (buffer == v_buffers[1]) return true;
-    memcpy(v_buffers[1], buffer, v_size);
-    back_current = true;
-    return true;
-}
-
 void dx_blit(uint8_t* buffer) {
     os_rect dest;
     os_getclientrect(s_hwnd, &dest);
@@ -164,17 +139,12 @@ void dx_blit(uint8_t* buffer) {
     dest = os_rect{dest.left + corner.x, dest.top + corner.y, dest.right + corner.x,
                    dest.bottom + corner.y};
     os_rect source{0, 0, v_width, v_height};
-    // A lost surface's memory may come back with anything in it.
-    if (dd_surface_islost(dx_primary) != DD_OK || dd_surface_islost(dx_back) != DD_OK) {
-        back_current = false;
-        return;
-    }
-    if (!refresh_back(&source, buffer)) return;
+    if (dd_surface_islost(dx_primary) != DD_OK || dd_surface_islost(dx_back) != DD_OK) return;
+    if (!convert_into(dx_back, &source, buffer)) return;
     dx_ok(dd_surface_blt(dx_primary, &dest, dx_back, &source, 0), "blit");
 }
 
 void dx_release() {
-    back_current = false;
     if (dx_back) dd_surface_release(dx_back);
     if (dx_clipper) dd_clipper_release(dx_clipper);
     if (dx_primary) dd_surface_release(dx_primary);

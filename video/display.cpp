@@ -4,6 +4,7 @@
 
 #include "app/player.h"
 #include "platform/gdi.h"
+#include "platform/refresh.h"
 #include "platform/thread.h"
 #include "platform/window.h"
 #include "system/sys.h"
@@ -123,7 +124,7 @@ void v_initbuffer_gdi() {
     v_size = v_height * v_pitch;
 }
 
-void v_present(uint8_t* buffer) {
+void v_present(uint8_t* buffer, uint32_t still_ms) {
     if (!buffer) return;
     os_enterlock(s_lock);
     if (dx_ddraw) {
@@ -135,6 +136,9 @@ void v_present(uint8_t* buffer) {
         v_putbuffer(buffer);
     }
     os_leavelock(s_lock);
+    // Whatever the path did, shown or dropped: the loop is held to the display
+    // here, with the lock free for the main thread's shutdown.
+    os_waitrefresh(s_hwnd, still_ms);
 }
 
 void v_putbuffer(uint8_t* buffer) {

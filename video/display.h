@@ -35,8 +35,13 @@ extern os_bitmap* v_bitmaps[2];
 void v_initbuffer(int32_t width, int32_t height, int32_t bpp, int32_t fullscreen);
 void v_initbuffer_gdi();
 
-// Shows a frame buffer by the active path, under s_lock; null is ignored.
-void v_present(uint8_t* buffer);
+// Shows a frame buffer by the active path, under s_lock, then waits for the
+// display's next refresh with the lock left, also when the frame was dropped;
+// null is ignored (no lock, no wait). still_ms is the caller's word that the
+// frame stays as it is that long unless input comes (0: no word): a present
+// of a frame the window shows already may return as late as that
+// (platform/refresh.h).
+void v_present(uint8_t* buffer, uint32_t still_ms = 0);
 // The GDI-style present; s_lock held by the caller.
 void v_putbuffer(uint8_t* buffer);
 

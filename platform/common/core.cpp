@@ -45,7 +45,7 @@ struct shared_state {
     std::mutex mutex;
     std::condition_variable changed;
     std::condition_variable never;     // parked threads wait here for good
-    std::condition_variable stopping;  // sleeping threads, woken by a stop
+    std::condition_variable stopping;  // sleeping threads, woken by a stop or a change
     std::deque<os_msg> posted;
     std::deque<sent_message*> sent;
     std::deque<main_call*> calls;
@@ -57,6 +57,7 @@ struct shared_state {
     // The main thread waits to enter a lock: others let it go first, or a thread
     // that presents frame after frame would never leave it a gap.
     bool main_waiting = false;
+    uint64_t changes = 0;  // note_change's count
 };
 
 shared_state& state() {
@@ -224,6 +225,25 @@ void sleep_until(std::chrono::steady_clock::time_point deadline) {
     std::unique_lock lock(state().mutex);
     state().stopping.wait_until(lock, deadline, [] { return self->stop.load(); });
     if (self->stop.load() && self->locks == 0) park_locked(lock);
+}
+
+void note_change() {
+    std::lock_guard lock(state().mutex);
+    ++state().changes;
+    state().stopping.notify_all();
+}
+
+uint64_t changes() {
+    std::lock_guard lock(state().mutex);
+    return state().changes;
+}
+
+void sleep_until_change(std::chrono::steady_clock::time_point deadline, uint64_t seen) {
+    shared_state& s = state();
+    std::unique_lock lock(s.mutex);
+    auto stopped = [] { return self && self->stop.load(); };
+    s.stopping.wait_until(lock, deadline, [&] { return s.changes != seen || stopped(); });
+    if (stopped() && self->locks == 0) park_locked(lock);
 }
 
 os_lock* new_lock() {

@@ -56,6 +56,16 @@ void safepoint();
 // at once; the wait is a safe point, so a thread that holds no lock parks here.
 void sleep_until(std::chrono::steady_clock::time_point deadline);
 
+// Something the presenting thread must not miss happened: input reached the
+// window's procedure, or the window was exposed, moved, resized or shown.
+// Backends note it once the procedure has returned (or the window's new state
+// is stored), so a thread that sees the count move sees what the change did.
+void note_change();
+// The changes noted so far.
+uint64_t changes();
+// As sleep_until, and also ends at once when changes() is no longer seen.
+void sleep_until_change(std::chrono::steady_clock::time_point deadline, uint64_t seen);
+
 os_lock* new_lock();
 void enter_lock(os_lock* lock);
 void leave_lock(os_lock* lock);

@@ -7,6 +7,11 @@
 // next deadline, one period after the last one, so a slow frame does not push
 // every later one back; a present that comes a whole period or more late sets
 // the clock anew from its own time instead of rushing the frames after it.
+//
+// A present that gave the window nothing new may wait longer, as long as the
+// caller says its frame stays as it is (platform/refresh.h): until then, or
+// until a change is noted (core::note_change). The clock starts anew where
+// such a wait ends.
 #pragma once
 #include <chrono>
 #include <cstdint>
@@ -16,6 +21,7 @@ namespace core {
 struct frame_clock {
     std::chrono::nanoseconds beat{0};  // the last present's deadline
     bool running = false;              // false until the first present
+    uint64_t seen = 0;                 // core::changes() when the last wait ended
 };
 
 // The deadline of a present made at now on a display that refreshes every
@@ -29,8 +35,11 @@ std::chrono::nanoseconds next_deadline(frame_clock& clock, std::chrono::nanoseco
 std::chrono::nanoseconds refresh_period(int32_t refresh_hz);
 
 // Waits on the calling thread for clock's next deadline at refresh_hz (60
-// when the display reports none). Never waits on the main thread, which must
-// keep serving input; a stop of the calling thread ends the wait at once.
-void pace(frame_clock& clock, int32_t refresh_hz);
+// when the display reports none); then, for a still of more than zero, on
+// until still has passed since the call, unless a change was noted since the
+// last wait ended. Never waits on the main thread, which must keep serving
+// input; a stop of the calling thread ends the wait at once.
+void pace(frame_clock& clock, int32_t refresh_hz,
+          std::chrono::milliseconds still = std::chrono::milliseconds(0));
 
 }  // namespace core

@@ -1,19 +1,27 @@
-// platform/sdl/audio.cpp -- the audio library over libopenmpt, mixed into an
-// SDL audio device.
+// platform/sdl/audio.cpp -- the audio library over libopenmpt, mixed into
+// one output (platform/sdl/audio_out.h: a sound server's stream, or SDL's
+// audio device).
 //
-// One module is loaded at a time. It plays once (no repeat); when it has
-// played to its end its end sync is called once, on the audio thread, and the
-// module stays loaded but silent. Pause and stop halt the device where it is;
-// start goes on from there.
+// One module is loaded at a time. It plays once (no repeat); once its end has
+// been heard its end sync is called once, on the output's thread, and the
+// module stays loaded but silent. Pause and stop halt the output where it is;
+// start goes on from there. A new module, a play from the start and a position
+// set drop what the output holds, so that the change is heard at once.
 //
-// The module and everything the mixer reads are guarded by one mutex, which
-// the audio callback takes too. SDL's own device calls (pause, close) wait for
-// the callback, so they are made with that mutex released; the end sync is
-// called with it released as well, so it may call back into this layer.
+// An output may hold a second of sound, so positions are those of what is
+// being heard: each piece rendered notes the position it reached, and a query
+// takes the note of the piece being heard.
+//
+// The module and everything the mixer reads are guarded by one mutex, taken
+// after the output's hold where both are needed. SDL's device calls (pause,
+// close) wait for its callback, so they are made with that mutex released;
+// the end sync is called with it released as well, so it may call back into
+// this layer.
 #include <libopenmpt/libopenmpt.h>
 
 #include <algorithm>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -21,15 +29,17 @@
 #include "platform/audio.h"
 #include "platform/common/core.h"
 #include "platform/common/module_file.h"
-#include "platform/sdl/sdl.h"
+#include "platform/sdl/audio_out.h"
 
 namespace {
 
 // The oldest libopenmpt whose interface this layer is written against.
 constexpr uint32_t oldest_library = 0x00060000;  // 0.6.0
-// Frames per device buffer: at 44100 Hz the mixer wakes about 22 times a
-// second, and a pause or a position set takes effect within about 46 ms.
-constexpr uint16_t buffer_frames = 2048;
+// Frames rendered at a time, whatever the output asks for: libopenmpt's
+// floats differ in their last bits with the size of its reads, and the sound
+// must not depend on the output. Each piece's position is noted, so a
+// position is read to within about 23 ms of what is heard.
+constexpr size_t piece_frames = 1024;
 
 struct end_sync {
     au_syncproc proc = nullptr;
@@ -37,26 +47,41 @@ struct end_sync {
     uint32_t user = 0;
 };
 
+// The position word reached once frame frames (counted from the output's
+// last drop) have been heard.
+struct mark {
+    uint64_t frame;
+    uint32_t word;
+};
+
 struct audio_state {
     std::mutex mutex;
     std::condition_variable sync_returned;
-    SDL_AudioDeviceID device = 0;  // 0 until au_init
+    bool open = false;  // from au_init to au_free
     int32_t rate = 44100;
     openmpt_module* module = nullptr;
     au_music music = 0;  // the loaded module's handle; 0 while none
     au_music next_music = 1;
     au_sync next_sync = 1;
-    bool playing = false;   // rendering, from au_musicplay to the end
-    bool ended = false;     // played to its end; calls on it change nothing
-    uint32_t scaler = 1;    // rows in the high half of positions are multiplied by it
-    uint32_t position = 0;  // the position word after the last buffer rendered
+    bool playing = false;           // rendering, from au_musicplay to the end
+    bool ended = false;             // rendered to its end
+    bool end_heard = false;         // and heard to it: the end sync has had its call,
+                                    // and calls on the module change nothing
+    uint64_t end_frame = 0;         // where the end lies among the frames mixed
+    uint32_t scaler = 1;            // rows in the high half of positions are multiplied by it
+    uint32_t position = 0;          // the position word after the last piece rendered
+    uint64_t mixed = 0;             // frames given to the output since its last drop
+    uint64_t rendered = 0;          // frames of the module rendered since then
+    float piece[2 * piece_frames];  // the last piece rendered
+    size_t piece_length = 0, piece_used = 0;  // its frames, and those given to the output
+    std::deque<mark> marks;                   // oldest first; the first is the one heard
     end_sync end;
-    bool in_sync = false;  // the audio thread is calling the end sync
+    bool in_sync = false;  // the output's thread is calling the end sync
     std::thread::id audio_thread;
 };
 
 audio_state& audio() {
-    static audio_state* a = new audio_state;  // the audio thread may outlive exit
+    static audio_state* a = new audio_state;  // the output's thread may outlive exit
     return *a;
 }
 
@@ -66,47 +91,74 @@ uint32_t position_word(const audio_state& a) {
     return (order & 0xFFFF) | (row * a.scaler) << 16;
 }
 
-// Renders into out until it is full or the module ends; silence after the end.
-// Returns the end sync to call once the mutex is released, if the end came.
-end_sync render_locked(audio_state& a, float* out, size_t frames) {
-    end_sync fire;
-    size_t done = 0;
-    if (a.module && a.playing) {
-        while (done < frames) {
-            size_t n = openmpt_module_read_interleaved_float_stereo(a.module, a.rate, frames - done,
-                                                                    out + 2 * done);
-            if (n == 0) break;
-            done += n;
-        }
-        if (done == frames) {
-            // Once the last row has begun, the module reports order 0, row 0
-            // for the rest of it: the position stays on that last row.
-            uint32_t now = position_word(a);
-            if (now != 0 || a.position == 0) a.position = now;
-        } else {
-            // The end: read gives nothing more (the order has wrapped to 0 by now).
-            a.playing = false;
-            a.ended = true;
-            fire = a.end;
-            a.in_sync = fire.proc != nullptr;
-        }
-    }
-    std::fill(out + 2 * done, out + 2 * frames, 0.0f);
-    return fire;
+// Forgets the marks that are no longer heard.
+void prune_locked(audio_state& a, uint64_t heard) {
+    while (a.marks.size() > 1 && a.marks[1].frame <= heard) a.marks.pop_front();
 }
 
-void mix(void*, Uint8* stream, int bytes) {
-    audio_state& a = audio();
-    auto* out = reinterpret_cast<float*>(stream);
-    size_t frames = static_cast<size_t>(bytes) / (2 * sizeof(float));
-    end_sync fire;
-    au_music music;
-    {
-        std::lock_guard lock(a.mutex);
-        a.audio_thread = std::this_thread::get_id();
-        fire = render_locked(a, out, frames);
-        music = a.music;
+// The output drops what it holds: what is mixed next is heard next, from
+// a.position on. Output held.
+void restart_locked(audio_state& a) {
+    audio_out::drop();
+    a.mixed = a.rendered = 0;
+    a.piece_length = a.piece_used = 0;
+    a.marks.assign(1, mark{0, a.position});
+    a.end_heard = false;
+}
+
+// The next piece of the module into a.piece; false at its end.
+bool render_piece_locked(audio_state& a) {
+    size_t n =
+        openmpt_module_read_interleaved_float_stereo(a.module, a.rate, piece_frames, a.piece);
+    a.rendered += n;
+    a.piece_length = n;
+    a.piece_used = 0;
+    if (n == 0) {
+        // The end: read gives nothing more (the order has wrapped to 0 by now).
+        a.playing = false;
+        a.ended = true;
+        a.end_frame = a.rendered;
+        return false;
     }
+    // Once the last row has begun, the module reports order 0, row 0 for the
+    // rest of it: the position stays on that last row.
+    uint32_t now = position_word(a);
+    if (now != 0 || a.position == 0) a.position = now;
+    a.marks.push_back(mark{a.rendered, a.position});
+    return true;
+}
+
+// Fills out from the pieces, rendering them as they are needed, until it is
+// full or the module ends; silence after the end.
+void render_locked(audio_state& a, float* out, size_t frames) {
+    size_t done = 0;
+    while (done < frames && a.module) {
+        if (a.piece_used == a.piece_length && !(a.playing && render_piece_locked(a))) break;
+        size_t n = std::min(a.piece_length - a.piece_used, frames - done);
+        const float* from = a.piece + 2 * a.piece_used;
+        std::copy(from, from + 2 * n, out + 2 * done);
+        a.piece_used += n;
+        done += n;
+    }
+    std::fill(out + 2 * done, out + 2 * frames, 0.0f);
+    a.mixed += frames;
+    prune_locked(a, audio_out::heard(a.mixed));
+}
+
+// The end sync to call once the mutex is released, when the module's end has
+// been heard; until then the output is asked to say when it will have been.
+end_sync end_due_locked(audio_state& a) {
+    if (!a.ended || a.end_heard) return {};
+    if (audio_out::heard(a.mixed) < a.end_frame) {
+        audio_out::wake_when_heard(a.end_frame, a.mixed);
+        return {};
+    }
+    a.end_heard = true;
+    a.in_sync = a.end.proc != nullptr;
+    return a.end;
+}
+
+void call_sync(audio_state& a, const end_sync& fire, au_music music) {
     if (!fire.proc) return;
     fire.proc(fire.handle, music, 0, fire.user);
     std::lock_guard lock(a.mutex);
@@ -115,7 +167,7 @@ void mix(void*, Uint8* stream, int bytes) {
 }
 
 // Forgets the end sync. Once this returns it is not running and never runs
-// again, unless this is the audio thread inside that very call.
+// again, unless this is the output's thread inside that very call.
 void drop_sync_locked(audio_state& a, std::unique_lock<std::mutex>& lock) {
     a.end = end_sync{};
     if (std::this_thread::get_id() == a.audio_thread) return;
@@ -129,17 +181,13 @@ void free_module_locked(audio_state& a, std::unique_lock<std::mutex>& lock) {
     a.music = 0;
     a.playing = false;
     a.ended = false;
+    a.position = 0;
+    restart_locked(a);
 }
 
-SDL_AudioDeviceID device() {
+bool is_open() {
     std::lock_guard lock(audio().mutex);
-    return audio().device;
-}
-
-bool pause_device(bool pause) {
-    SDL_AudioDeviceID d = device();
-    if (d) SDL_PauseAudioDevice(d, pause ? 1 : 0);
-    return d != 0;
+    return audio().open;
 }
 
 openmpt_module* open_module(const std::vector<uint8_t>& bytes) {
@@ -153,26 +201,34 @@ openmpt_module* open_module(const std::vector<uint8_t>& bytes) {
     return m;
 }
 
-// SDL is started and shut down on the main thread, like its video; the device
-// calls that follow are safe from any thread.
-SDL_AudioDeviceID open_device(int32_t device_number, uint32_t frequency) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
-    const char* name = nullptr;  // -1: the default device
-    if (device_number >= 0) name = SDL_GetAudioDeviceName(device_number, 0);
-    SDL_AudioSpec want{};
-    want.freq = static_cast<int>(frequency);
-    want.format = AUDIO_F32SYS;
-    want.channels = 2;
-    want.samples = buffer_frames;
-    want.callback = mix;
-    // SDL converts to whatever the device takes; the callback always sees this.
-    SDL_AudioDeviceID d = 0;
-    if (device_number < 0 || name) d = SDL_OpenAudioDevice(name, 0, &want, nullptr, 0);
-    if (d == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return d;
+}  // namespace
+
+void audio_out::mix(float* out, size_t frames) {
+    audio_state& a = audio();
+    end_sync fire;
+    au_music music;
+    {
+        std::lock_guard lock(a.mutex);
+        a.audio_thread = std::this_thread::get_id();
+        render_locked(a, out, frames);
+        fire = end_due_locked(a);
+        music = a.music;
+    }
+    call_sync(a, fire, music);
 }
 
-}  // namespace
+void audio_out::heard_point() {
+    audio_state& a = audio();
+    end_sync fire;
+    au_music music;
+    {
+        std::lock_guard lock(a.mutex);
+        a.audio_thread = std::this_thread::get_id();
+        fire = end_due_locked(a);
+        music = a.music;
+    }
+    call_sync(a, fire, music);
+}
 
 uint32_t au_getversion() {
     core::safepoint();
@@ -181,70 +237,70 @@ uint32_t au_getversion() {
 
 bool au_init(int32_t device_number, uint32_t frequency, uint32_t, os_window*) {
     core::safepoint();
-    if (device() != 0 || frequency == 0 || frequency > 192000) return false;
-    SDL_AudioDeviceID d = 0;
-    sdl::on_main([&] { d = open_device(device_number, frequency); });
-    if (d == 0) return false;
+    if (is_open() || frequency == 0 || frequency > 192000) return false;
+    {
+        std::lock_guard lock(audio().mutex);
+        audio().rate = static_cast<int32_t>(frequency);
+    }
+    if (!audio_out::open(device_number, frequency)) return false;
     std::lock_guard lock(audio().mutex);
-    audio().device = d;
-    audio().rate = static_cast<int32_t>(frequency);
+    audio().open = true;
     return true;
 }
 
 void au_free() {
     core::safepoint();
     audio_state& a = audio();
-    SDL_AudioDeviceID d;
     {
         std::lock_guard lock(a.mutex);
-        d = a.device;
-        a.device = 0;
+        if (!a.open) return;
+        a.open = false;
     }
-    if (!d) return;
-    // Once closed, the callback has run for the last time.
-    sdl::on_main([d] {
-        SDL_CloseAudioDevice(d);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    });
+    audio_out::close();
     std::unique_lock lock(a.mutex);
     free_module_locked(a, lock);
 }
 
+// Output as a whole: it halts where it is, and goes on from there.
 bool au_start() {
     core::safepoint();
-    return pause_device(false);
+    if (!is_open()) return false;
+    audio_out::run(true);
+    return true;
 }
 
 bool au_stop() {
     core::safepoint();
-    return pause_device(true);
+    if (!is_open()) return false;
+    audio_out::run(false);
+    return true;
 }
 
 bool au_pause() {
-    core::safepoint();
-    return pause_device(true);
+    return au_stop();
 }
 
 au_music au_musicload(bool memory, const char* file, uint32_t offset, uint32_t length, uint32_t) {
     core::safepoint();
-    if (device() == 0) return 0;
+    if (!is_open()) return 0;
     std::vector<uint8_t> bytes;
     if (!module_bytes(memory, file, offset, length, &bytes)) return 0;
     openmpt_module* m = open_module(bytes);
     if (!m) return 0;
     audio_state& a = audio();
+    audio_out::hold output;
     std::unique_lock lock(a.mutex);
     free_module_locked(a, lock);  // one module at a time: a new one replaces the old
     a.module = m;
     a.music = a.next_music++;
     a.scaler = 1;
-    a.position = 0;
     return a.music;
 }
 
 void au_musicfree(au_music music) {
     core::safepoint();
     audio_state& a = audio();
+    audio_out::hold output;
     std::unique_lock lock(a.mutex);
     if (music != 0 && music == a.music) free_module_locked(a, lock);
 }
@@ -269,12 +325,14 @@ uint32_t au_musicgetlength(au_music music) {
 bool au_musicplay(au_music music) {
     core::safepoint();
     audio_state& a = audio();
+    audio_out::hold output;
     std::lock_guard lock(a.mutex);
     if (music == 0 || music != a.music) return false;
     openmpt_module_set_position_order_row(a.module, 0, 0);
     a.position = 0;
     a.playing = true;
     a.ended = false;
+    restart_locked(a);
     return true;
 }
 
@@ -291,32 +349,44 @@ au_sync au_channelsetsync(au_music music, uint32_t type, uint64_t, au_syncproc p
 bool au_channelremovesync(au_music music, au_sync sync) {
     core::safepoint();
     audio_state& a = audio();
+    audio_out::hold output;
     std::unique_lock lock(a.mutex);
     if (music == 0 || music != a.music || sync == 0 || sync != a.end.handle) return false;
     drop_sync_locked(a, lock);
     return true;
 }
 
+// The position of what is being heard, not the module's own, which runs ahead
+// by what the output holds and wraps to the start as the end comes near.
 uint32_t au_channelgetposition(au_music music) {
     core::safepoint();
     audio_state& a = audio();
+    audio_out::hold output;
     std::lock_guard lock(a.mutex);
     if (music == 0 || music != a.music) return 0;
-    // What the last buffer rendered reached, not the module's own position,
-    // which wraps to the start as the end comes near.
-    return a.position;
+    prune_locked(a, audio_out::heard(a.mixed));
+    return a.marks.empty() ? a.position : a.marks.front().word;
 }
 
+// Until its end has been heard the module can still be moved, also when it
+// has been rendered to its end already.
 bool au_channelsetposition(au_music music, uint32_t position) {
     core::safepoint();
     audio_state& a = audio();
+    audio_out::hold output;
     std::lock_guard lock(a.mutex);
-    if (music == 0 || music != a.music || a.ended) return false;
+    if (music == 0 || music != a.music || a.end_heard) return false;
     auto order = static_cast<int32_t>(position & 0xFFFF);
     auto row = static_cast<int32_t>(a.scaler ? (position >> 16) / a.scaler : 0);
     if (order >= openmpt_module_get_num_orders(a.module)) return false;
-    // Jumps at once: the next buffer the device asks for starts there.
+    // Jumps at once: the output drops what it holds, and what it asks for
+    // next starts there.
     openmpt_module_set_position_order_row(a.module, order, row);
     a.position = position_word(a);
+    if (a.ended) {
+        a.ended = false;
+        a.playing = true;
+    }
+    restart_locked(a);
     return true;
 }

@@ -4,8 +4,6 @@
 // holds only when the display really switches to the exact mode asked for. A
 // surface is lost while the window is minimised or hidden, or once its size or
 // format is no longer the one the surface was made for; nothing restores it.
-#include <atomic>
-
 #include "platform/ddraw.h"
 #include "platform/sdl/sdl.h"
 #include "platform/window.h"
@@ -27,15 +25,9 @@ struct os_surface {
     uint32_t format;
     SDL_Surface* memory;  // back buffers and offscreen surfaces
     os_surface* back;
-    uint64_t stamp = 0;  // its last lock's, from lock_stamps; 0 while never locked
 };
 
 namespace {
-
-// Every lock of a surface takes the next stamp, so that a surface not locked
-// since it was shown is known to hold what was shown, and a surface made
-// later at the same address is never taken for it.
-std::atomic<uint64_t> lock_stamps{0};
 
 // The window's pixel format: its surface's when it has one.
 uint32_t window_format(os_window* w) {
@@ -165,17 +157,14 @@ int32_t dd_surface_getattachedsurface(os_surface* surface, uint32_t caps, os_sur
 }
 
 // From what the window's events said (see sdl.h); a change of format shows when
-// the surface is next shown. A present ends where a surface reports its loss,
-// so that is where a present that shows nothing waits for the refresh.
+// the surface is next shown.
 int32_t dd_surface_islost(os_surface* surface) {
     os_window* w = surface->window;
     bool lost = w->destroyed.load() || w->minimised.load() || w->hidden.load();
     if ((surface->primary || surface->attached) &&
         (w->width.load() != surface->width || w->height.load() != surface->height))
         lost = true;
-    if (!lost) return DD_OK;
-    sdl::wait_for_refresh(w);
-    return DDERR_SURFACELOST;
+    return lost ? DDERR_SURFACELOST : DD_OK;
 }
 
 int32_t dd_surface_lock(os_surface* surface, const os_rect* r, dd_surfacedesc* desc, uint32_t) {
@@ -186,7 +175,6 @@ int32_t dd_surface_lock(os_surface* surface, const os_rect* r, dd_surfacedesc* d
         SDL_UnlockSurface(m);
         return DDERR_GENERIC;
     }
-    surface->stamp = ++lock_stamps;
     desc->surface = static_cast<uint8_t*>(m->pixels) + static_cast<size_t>(y) * m->pitch +
                     static_cast<size_t>(x) * m->format->BytesPerPixel;
     desc->pitch = m->pitch;
@@ -202,11 +190,9 @@ int32_t dd_surface_unlock(os_surface* surface, void*) {
 }
 
 // Shows the rectangle from of src, stretched, on the window at d (window
-// coordinates), then waits for the display's next refresh. The window's
-// surface must still be in the format src was made in.
-static int32_t show(os_window* w, os_surface* src_surface, const SDL_Rect& from,
-                    const SDL_Rect& d) {
-    SDL_Surface* src = src_surface->memory;
+// coordinates). The window's surface must still be in the format src was made
+// in.
+static int32_t show(os_window* w, SDL_Surface* src, const SDL_Rect& from, const SDL_Rect& d) {
     bool inside = from.x >= 0 && from.y >= 0 && from.w > 0 && from.h > 0 &&
                   from.x + from.w <= src->w && from.y + from.h <= src->h;
     bool shown = false;
@@ -215,18 +201,15 @@ static int32_t show(os_window* w, os_surface* src_surface, const SDL_Rect& from,
         frame.pixels += static_cast<size_t>(from.y) * frame.pitch +
                         static_cast<size_t>(from.x) * frame.layout.bytes;
         frame.width = from.w, frame.height = from.h;
-        shown =
-            sdl::show_frame(w, frame, d, false, {src_surface, src_surface->stamp, frame.pixels});
+        shown = sdl::show_frame(w, frame, d, false);
     }
-    sdl::wait_for_refresh(w);
     return shown ? DD_OK : DDERR_GENERIC;
 }
 
 int32_t dd_surface_flip(os_surface* surface, os_surface*, uint32_t) {
     if (!surface->back) return DDERR_GENERIC;
     SDL_Surface* m = surface->back->memory;
-    return show(surface->window, surface->back, SDL_Rect{0, 0, m->w, m->h},
-                SDL_Rect{0, 0, m->w, m->h});
+    return show(surface->window, m, SDL_Rect{0, 0, m->w, m->h}, SDL_Rect{0, 0, m->w, m->h});
 }
 
 int32_t dd_surface_blt(os_surface* dest, const os_rect* d, os_surface* src, const os_rect* s,
@@ -236,7 +219,7 @@ int32_t dd_surface_blt(os_surface* dest, const os_rect* d, os_surface* src, cons
     int x = dest->window->x.load(), y = dest->window->y.load();
     SDL_Rect to{d->left - x, d->top - y, d->right - d->left, d->bottom - d->top};
     SDL_Rect from{s->left, s->top, s->right - s->left, s->bottom - s->top};
-    return show(dest->window, src, from, to);
+    return show(dest->window, src->memory, from, to);
 }
 
 void dd_release(os_ddraw* ddraw) {

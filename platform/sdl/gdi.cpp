@@ -14,13 +14,10 @@ os_dc* gdi_createcompatibledc(os_dc*) {
 }
 
 // The stretch is done on the main thread, which owns the window's surface; an
-// empty client area (a minimised window) and a frame the window shows already
-// have nothing to show. Either way the paint ends no sooner than the display's
-// next refresh.
+// empty client area (a minimised window) has nothing to show.
 void gdi_endpaint(os_window* window, os_dc* dc) {
     core::pixel_memory frame;
     core::pixel_rect dest;
     if (core::take_stretch(dc, &frame, &dest))
         sdl::show_frame(window, frame, SDL_Rect{dest.x, dest.y, dest.width, dest.height}, true);
-    sdl::wait_for_refresh(window);
 }

@@ -3,30 +3,11 @@
 #include <SDL.h>
 
 #include <atomic>
-#include <vector>
 
 #include "platform/common/pacing.h"
+#include "platform/common/shown.h"
 #include "platform/common/stretch.h"
 #include "platform/messages.h"
-
-// The frame a window shows, as its source was before the stretch.
-// Where a presented frame is read from: a surface of the DirectDraw-style
-// path and the stamp of its last lock (0 for none), or nothing (memory that
-// has to be compared every time). A surface not locked since it was shown
-// still holds what was shown.
-struct frame_source {
-    const void* surface = nullptr;
-    uint64_t stamp = 0;
-    const uint8_t* pixels = nullptr;  // where in it the frame begins
-};
-
-struct shown_frame {
-    std::vector<uint8_t> pixels;  // row after row, without padding
-    int32_t width = 0, height = 0;
-    core::pixel_layout layout{};
-    SDL_Rect dest{};
-    frame_source source{};
-};
 
 // The window, and what other threads need to know of it without asking the
 // main thread: kept up to date on the main thread from SDL's window events.
@@ -37,12 +18,13 @@ struct os_window {
     std::atomic<int32_t> x, y, width, height;  // client area on the screen
     std::atomic<bool> minimised, hidden;
     std::atomic<int32_t> refresh_hz{0};  // of the window's display; 0 when it reports none
-    // Set by every window event (exposed, moved, resized, shown...) and by a
-    // show that failed: the window's pixels may no longer be the last frame's.
+    // Set by every window event (exposed, moved, resized, shown...): the
+    // window's pixels may no longer be the last frame's.
     std::atomic<bool> stale{true};
-    // The presenting thread's own, used under the display lock.
+    // The presenting thread's own.
     core::frame_clock clock{};  // the presents' beat
-    shown_frame last{};         // the frame shown last
+    core::shown_frame last{};   // the frame shown last
+    bool unchanged = false;     // this present gave the window nothing new
 };
 
 namespace sdl {
@@ -59,15 +41,12 @@ os_window* the_window();
 void note_geometry(os_window* window);
 
 // Presenting thread: stretches frame onto dest of the window's surface and
-// shows it, on the main thread, unless the window shows exactly that already.
-// A frame in another layout than the surface's is converted when convert is
-// set, and otherwise not shown. True when the window shows the frame.
+// shows it, on the main thread, unless the window shows exactly that already
+// (platform/common/shown.h). A frame in another layout than the surface's is
+// converted when convert is set, and otherwise not shown. True when the window
+// shows the frame.
 bool show_frame(os_window* window, const core::pixel_memory& frame, const SDL_Rect& dest,
-                bool convert, frame_source source = {});
-
-// The end of every present, shown or not: waits for the display's next
-// refresh on the presenting thread (see platform/common/pacing.h).
-void wait_for_refresh(os_window* window);
+                bool convert);
 
 // A surface's memory and layout, for the stretch.
 core::pixel_memory memory_of(SDL_Surface* surface);

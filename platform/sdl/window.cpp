@@ -52,6 +52,7 @@ void sdl::note_geometry(os_window* w) {
     bool known = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0;
     w->refresh_hz.store(known ? mode.refresh_rate : 0);
     w->stale.store(true);
+    core::note_change();
 }
 
 void os_showwindow(os_window* window, int32_t cmdshow) {

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/ddraw.h"
-#include "platform/refresh.h"
 #include "platform/web/present.h"
 
 struct os_ddraw {
@@ -45,8 +44,8 @@ core::pixel_memory memory_of(os_surface* s) {
     return {s->memory.data(), s->width * 4, s->width, s->height, web::canvas_layout};
 }
 
-// Stretches the rectangle from of src onto to of the canvas and shows it,
-// then waits for the page's next frame. The rectangle must lie within src.
+// Stretches the rectangle from of src onto to of the canvas and shows it. The
+// rectangle must lie within src.
 int32_t show(os_window* w, os_surface* src, const os_rect& from, const os_rect& to) {
     bool inside = from.left >= 0 && from.top >= 0 && from.right > from.left &&
                   from.bottom > from.top && from.right <= src->width && from.bottom <= src->height;
@@ -58,8 +57,6 @@ int32_t show(os_window* w, os_surface* src, const os_rect& from, const os_rect& 
         frame.width = from.right - from.left, frame.height = from.bottom - from.top;
         web::show_frame(w, frame, {to.left, to.top, to.right - to.left, to.bottom - to.top});
     }
-    // Until v_present ends every present with the wait itself.
-    os_waitrefresh(w);
     return shown ? DD_OK : DDERR_GENERIC;
 }
 

@@ -75,6 +75,7 @@ os_thread* current = &main_thread;
 // that has long ended.
 std::vector<os_thread*> threads;
 bool halted = false;
+uint64_t change_count = 0;  // note_change's count
 
 // The page's side of waiting (page/korvite-page.js): resolves after ms
 // milliseconds (negative: no limit), at the next animation frame when frame
@@ -293,6 +294,21 @@ void safepoint() {
 void sleep_until(std::chrono::steady_clock::time_point deadline) {
     os_thread* self = current;
     web::block_until([self] { return self->stop; }, deadline_of(deadline));
+    safepoint();
+}
+
+void note_change() {
+    ++change_count;
+}
+
+uint64_t changes() {
+    return change_count;
+}
+
+void sleep_until_change(std::chrono::steady_clock::time_point deadline, uint64_t seen) {
+    os_thread* self = current;
+    web::block_until([self, seen] { return change_count != seen || self->stop; },
+                     deadline_of(deadline));
     safepoint();
 }
 

@@ -2,7 +2,6 @@
 // drawn in the engine's memory and handed to the page's canvas whole; the
 // bitmaps and the recorded paint are platform/common/dib.h's.
 #include "platform/common/dib.h"
-#include "platform/refresh.h"
 #include "platform/web/present.h"
 
 os_dc* gdi_createcompatibledc(os_dc*) {
@@ -13,6 +12,4 @@ void gdi_endpaint(os_window* window, os_dc* dc) {
     core::pixel_memory frame;
     core::pixel_rect dest;
     if (core::take_stretch(dc, &frame, &dest)) web::show_frame(window, frame, dest);
-    // Until v_present ends every present with the wait itself.
-    os_waitrefresh(window);
 }

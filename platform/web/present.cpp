@@ -1,6 +1,8 @@
 // platform/web/present.cpp -- what both output paths end in: the canvas's
 // pixels, kept in the engine's memory in the canvas's own layout and handed
-// to the canvas whole, and the wait for the page's next animation frame.
+// to the canvas whole, and the wait at the end of every present: for the
+// page's next animation frame, or, after a frame the canvas showed already,
+// until the frame is due to change.
 #include <emscripten.h>
 
 #include <vector>
@@ -14,6 +16,10 @@ namespace {
 
 std::vector<uint8_t> pixels;  // the canvas's, row after row
 core::shown_frame last;       // what the canvas shows, as its source was
+// The presenting thread's own: whether the present since the last wait gave
+// the canvas nothing new, and core::changes() when the last wait ended.
+bool unchanged = false;
+uint64_t seen = 0;
 
 // clang-format off
 EM_JS(void, page_put, (const uint8_t* pixels, int32_t width, int32_t height), {
@@ -35,7 +41,8 @@ static core::pixel_memory canvas_memory(os_window* window) {
 // The canvas keeps its pixels whatever the page does around it, so a frame it
 // shows already is neither stretched nor handed to it again.
 void web::show_frame(os_window* window, const core::pixel_memory& frame, core::pixel_rect dest) {
-    if (window->destroyed || core::already_shown(last, frame, dest)) return;
+    unchanged = window->destroyed || core::already_shown(last, frame, dest);
+    if (unchanged) return;
     core::pixel_memory canvas = canvas_memory(window);
     core::stretch(canvas, dest, frame);
     page_put(canvas.pixels, canvas.width, canvas.height);
@@ -46,10 +53,22 @@ void web::forget_canvas() {
 }
 
 // The player waits here for the page's next animation frame, as a desktop
-// present waits for the display's refresh; the main thread never waits.
-void os_waitrefresh(os_window*) {
+// present waits for the display's refresh; the main thread never waits. After
+// a present that gave the canvas nothing new it first waits, with no frame
+// asked of the browser, until still_ms have passed since the call or input
+// has reached the window's procedure: a still disk costs the page one pass a
+// change, not one every animation frame.
+void os_waitrefresh(os_window*, uint32_t still_ms) {
     if (core::on_main_thread()) return;
+    double start = web::now_ms();
+    if (unchanged && still_ms > 0) {
+        uint64_t before = seen;
+        web::block_until([before] { return core::changes() != before || web::stop_asked(); },
+                         start + still_ms);
+    }
+    unchanged = false;
     int64_t next = web::frames() + 1;
     web::block_until([next] { return web::frames() >= next || web::stop_asked(); }, -1, true);
+    seen = core::changes();
     core::safepoint();
 }

@@ -164,9 +164,11 @@
         // loads, and once it is ready (or cannot be) the page answers OPENED;
         // commands sent meanwhile wait for it.
         audio_open(rate) {
+            // Buffers sized for playback: the browser's audio threads wake a
+            // few times less often (a pause is heard within about 0.1 s).
             let sound;
             try {
-                sound = new AudioContext({sampleRate: rate});
+                sound = new AudioContext({sampleRate: rate, latencyHint: 'playback'});
             } catch (e) {
                 try {
                     sound = new AudioContext();
