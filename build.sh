@@ -26,6 +26,7 @@ packages=(
     fonts-dejavu-core fonts-dejavu-extra imagemagick dpkg-dev file groff-base lintian
     clang-14 libclang-rt-14-dev
     xvfb xauth xdotool openbox x11-apps x11-utils
+    libsystemd-dev dbus playerctl
 )
 web_packages=(emscripten nodejs chromium openmpt123)
 # npm comes with some builds of nodejs, which then refuse Debian's own npm.

@@ -3,11 +3,13 @@
 
 #include <algorithm>
 
+#include "app/nowplaying.h"
 #include "app/paint.h"
 #include "app/playtime.h"
 #include "app/startup.h"
 #include "platform/messages.h"
 #include "platform/window.h"
+#include "system/commands.h"
 #include "system/sys.h"
 #include "system/wndproc.h"
 #include "video/display.h"
@@ -25,6 +27,9 @@ namespace {
 // The link map's size; its rows are always this long, whatever the frame.
 constexpr int32_t map_width = screen_size.width, map_height = screen_size.rows;
 
+// The songs' screens, in the order the songs are played through.
+constexpr int32_t first_song = first_song_screen, last_song = first_song_screen + song_count - 1;
+
 // A pause that began at clock value 0 counts as none.
 bool paused() {
     return pause_start != 0;
@@ -41,21 +46,27 @@ void pause() {
     pause_start = s_gettime();
 }
 
+void toggle_pause() {
+    if (paused())
+        resume();
+    else
+        pause();
+}
+
+// Shows screen next and starts its module from the beginning, if it has one;
+// a screen without a module leaves the song that plays as it is.
+void start_screen(int32_t next) {
+    cur_screen = next;
+    if (music_play(screens[next].module) == 1) cur_song = next;
+}
+
 // Codes 1 to 16: screen code - 1. Its own song's link pauses or resumes it;
 // the own link of a screen without a song leads to the song that plays.
 void show_screen(int32_t code) {
     int32_t target = code - 1, current = cur_screen, song = cur_song;
-    if (target == current && song == current) {
-        if (paused())
-            resume();
-        else
-            pause();
-    }
+    if (target == current && song == current) toggle_pause();
     int32_t next = target != current ? target : song >= 0 ? song : target;
-    if (next != song) {
-        cur_screen = next;
-        if (music_play(screens[next].module) == 1) cur_song = next;
-    }
+    if (next != song) start_screen(next);
     cur_screen = next;
 }
 
@@ -79,6 +90,63 @@ void act(int32_t code) {
         show_screen(code);
     else if (code == link_back || code == link_forward)
         step_order(code);
+}
+
+// The song after (step 1) or before (step -1) the one loaded, round from the
+// last to the first; from no song, the first or the last.
+int32_t song_after(int32_t step) {
+    if (cur_song < first_song) return step > 0 ? first_song : last_song;
+    int32_t count = last_song - first_song + 1;
+    return first_song + (cur_song - first_song + step + count) % count;
+}
+
+// A press of a key, as a click on a link code would act.
+void command(s_command c) {
+    switch (c) {
+    case s_command::pause_toggle:
+        if (cur_song >= 0) toggle_pause();
+        break;
+    case s_command::next_song:
+        start_screen(song_after(1));
+        break;
+    case s_command::previous_song:
+        start_screen(song_after(-1));
+        break;
+    case s_command::order_on:
+        step_order(link_forward);
+        break;
+    case s_command::order_back:
+        step_order(link_back);
+        break;
+    case s_command::play:
+        if (cur_song < 0)
+            start_screen(first_song);
+        else if (paused())
+            resume();
+        break;
+    case s_command::pause:
+        if (cur_song >= 0 && !paused()) pause();
+        break;
+    default:
+        break;
+    }
+}
+
+// Every press since the last pass, in the order they came.
+void handle_commands() {
+    for (s_command c = s_takecommand(); c != s_command::none; c = s_takecommand()) command(c);
+}
+
+// With the switch "-continuous", a song that has played to its end is
+// followed by the next one, whose screen is shown if the ended song's was.
+// After the last song the disk falls silent as without the switch; a song
+// paused once it had ended stays where it is until it is resumed.
+void play_on() {
+    if (cur_song < first_song || cur_song >= last_song || paused()) return;
+    if (song_ended.load(std::memory_order_relaxed) == 0 || !s_hasswitch("continuous")) return;
+    int32_t shown = cur_screen == cur_song ? cur_song + 1 : cur_screen;
+    start_screen(cur_song + 1);
+    cur_screen = shown;
 }
 
 // The link code under the mouse. The position is in client pixels; a client
@@ -133,15 +201,20 @@ void music_ended(uint32_t, uint32_t, uint32_t, uint32_t) {
 void music_done() {
     au_stop();
     au_free();
+    media_stop();
 }
 
 bool player_pass() {
     paint_screen(reinterpret_cast<uint16_t*>(v_buffer), screens[cur_screen].pixels, pal16,
                  v_size / 2);
     handle_click();
-    // Only input and the play time change the frame: it stays as drawn until
-    // the time's next second or a click, and the present may wait that long.
+    handle_commands();
+    play_on();
+    // Only input, the play time and the song's end change the frame: it stays
+    // as drawn until the time's next second or one of those, and the present
+    // may wait that long.
     uint32_t still = draw_time();
+    media_pass();
     v_present(v_buffer, still);
     // The latch keeps a press that was over before this pass looked.
     return s_keys[VK_ESCAPE].load(std::memory_order_relaxed) == 0 &&
@@ -150,6 +223,7 @@ bool player_pass() {
 
 uint32_t player_thread(void*) {
     music_init();
+    media_start();
     // No pacing of its own: each present returns once the display can take
     // the next frame, or once the frame is due to change.
     while (player_pass()) {}

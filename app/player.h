@@ -22,12 +22,15 @@ extern std::atomic<uint32_t> song_ended;  // 1 once the module has played to its
 // paused), and the time spent paused since the module started.
 extern uint32_t time_start, pause_start, pause_total;
 
-// The player thread's procedure: music_init, frame passes until Escape, then
-// the audio stopped and the window asked to close; its exit code is 0.
+// The player thread's procedure: music_init, the desktop's media controls
+// offered, frame passes until Escape, then the audio stopped and the window
+// asked to close; its exit code is 0.
 uint32_t player_thread(void* unused);
 
 // One pass of the frame loop: paint the current screen, act on a latched
-// click, draw the play time, present. False once Escape is down or has been
+// click and on the key presses and media commands queued since the last pass,
+// start the next song after one that ended (with "-continuous"), draw the play
+// time, tell the media controls what changed, present. False once Escape is down or has been
 // pressed since the last pass (s_escaped).
 bool player_pass();
 
@@ -42,5 +45,6 @@ int32_t music_play(const char* name);
 // The end sync's procedure: sets song_ended.
 void music_ended(uint32_t sync, uint32_t channel, uint32_t data, uint32_t user);
 
-// Stops the output and releases the audio library.
+// Stops the output, releases the audio library and withdraws the desktop's
+// media controls.
 void music_done();

@@ -8,6 +8,7 @@
 #include "system/sys.h"
 #include "video/display.h"
 
+uint32_t shown_ms = 0;
 int32_t shown_seconds = 0;
 
 namespace {
@@ -37,11 +38,9 @@ constexpr uint32_t still_when_stopped = 1000;
 uint32_t update_seconds() {
     if (cur_song == -1 || song_ended.load(std::memory_order_relaxed) != 0)
         return still_when_stopped;
-    bool paused = pause_start != 0;
-    uint32_t end = paused ? pause_start : s_gettime();
-    uint32_t elapsed = end - time_start - pause_total;  // wraps with the clock
-    shown_seconds = static_cast<int32_t>(elapsed * 0.001);
-    return paused ? still_when_stopped : 1000 - elapsed % 1000;
+    shown_ms = play_time(s_gettime());
+    shown_seconds = static_cast<int32_t>(shown_ms * 0.001);
+    return pause_start != 0 ? still_when_stopped : 1000 - shown_ms % 1000;
 }
 
 // Opaque: the font's background replaces the picture under it.
@@ -54,6 +53,11 @@ void draw_glyph(uint16_t* frame, int32_t x, glyph g) {
 }
 
 }  // namespace
+
+uint32_t play_time(uint32_t now) {
+    uint32_t end = pause_start != 0 ? pause_start : now;
+    return end - time_start - pause_total;  // wraps with the clock
+}
 
 uint32_t draw_time() {
     uint32_t still = update_seconds();

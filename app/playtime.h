@@ -6,9 +6,15 @@
 #pragma once
 #include <cstdint>
 
-// The whole seconds last computed and drawn: 0 before any song, held while
-// no new value is computed (the song has ended).
+// The play time last computed, in ms, and its whole seconds, which are drawn:
+// 0 before any song, held while no new value is computed (the song has ended).
+extern uint32_t shown_ms;
 extern int32_t shown_seconds;
+
+// The loaded song's play time at clock value now (s_gettime), in ms: the time
+// since its module started, less the pauses; a pause that still goes on
+// counts up to its start.
+uint32_t play_time(uint32_t now);
 
 // Works out the play time from the player state (wall-clock time since the
 // module started, less the pauses) unless no song plays or it has ended, and

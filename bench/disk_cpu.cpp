@@ -33,6 +33,7 @@
 #include "app/title.h"
 #include "bench/cpu_support.h"
 #include "tests/files.h"
+#include "tests/module_file.h"
 #include "tests/paths.h"
 #include "tests/xserver.h"
 
@@ -136,9 +137,7 @@ bool measure(const std::string& program, const std::vector<std::string>& switche
 // libopenmpt alone: CPU seconds per second of music, rendering the tune as the
 // disk's audio layer does (44100 Hz, float stereo, played once).
 double sound_floor(const std::string& tune) {
-    std::vector<uint8_t> bytes = file_bytes(tune);
-    openmpt_module* module = openmpt_module_create_from_memory2(
-        bytes.data(), bytes.size(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    openmpt_module* module = open_module_file(tune);
     if (!module) return -1;
     openmpt_module_set_repeat_count(module, 0);
     std::vector<float> buffer(2 * 1024);

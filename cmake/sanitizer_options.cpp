@@ -16,3 +16,9 @@ extern "C" const char* __lsan_default_suppressions() {
 extern "C" const char* __tsan_default_suppressions() {
     return "race:pa_mutex_lock\n";
 }
+
+// The list above is used quietly: a program's error output holds its own
+// words only, also where one of those leaks was found.
+extern "C" const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}

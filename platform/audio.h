@@ -42,3 +42,15 @@ bool au_channelremovesync(au_music music, au_sync sync);
 uint32_t au_channelgetposition(au_music music);
 // Goes on from row 0 of the order in the low 16 bits of position.
 bool au_channelsetposition(au_music music, uint32_t position);
+
+// What a loaded module says of itself: its title and its artist, each empty
+// where the module names none, and how long it plays from its start to its
+// end. The texts are UTF-8 where the backend knows the module's own
+// characters, and otherwise the module's bytes: a caller that needs valid
+// UTF-8 checks. False, and everything empty, for no such module.
+struct au_tags {
+    char title[256];
+    char artist[256];
+    uint32_t length_ms;
+};
+bool au_musicgettags(au_music music, au_tags* tags);

@@ -37,9 +37,33 @@ constexpr uint32_t WM_RBUTTONUP = 0x0205;
 constexpr uint32_t WM_MBUTTONDOWN = 0x0207;
 constexpr uint32_t WM_MBUTTONUP = 0x0208;
 constexpr uint32_t WM_MOUSEWHEEL = 0x020A;
+constexpr uint32_t WM_APPCOMMAND = 0x0319;
 
 // The left-button bit of a mouse message's wparam.
 constexpr uintptr_t MK_LBUTTON = 0x0001;
+
+// A key message's lparam carries flags in its high word. KF_REPEAT marks a
+// key-down that the key's auto-repeat made: the key was down already.
+constexpr uint32_t KF_REPEAT = 0x4000;
+constexpr bool os_keyrepeated(intptr_t lparam) {
+    return ((static_cast<uintptr_t>(lparam) >> 16) & KF_REPEAT) != 0;
+}
+
+// A media command (WM_APPCOMMAND): its number stands in the high word of
+// lparam, below the top four bits, which say where it came from.
+constexpr uint32_t APPCOMMAND_MEDIA_NEXTTRACK = 11;
+constexpr uint32_t APPCOMMAND_MEDIA_PREVIOUSTRACK = 12;
+constexpr uint32_t APPCOMMAND_MEDIA_STOP = 13;
+constexpr uint32_t APPCOMMAND_MEDIA_PLAY_PAUSE = 14;
+constexpr uint32_t APPCOMMAND_CLOSE = 31;
+constexpr uint32_t APPCOMMAND_MEDIA_PLAY = 46;
+constexpr uint32_t APPCOMMAND_MEDIA_PAUSE = 47;
+constexpr intptr_t os_makeappcommand(uint32_t command) {
+    return static_cast<intptr_t>((command & 0x0FFF) << 16);
+}
+constexpr uint32_t os_appcommand(intptr_t lparam) {
+    return static_cast<uint32_t>((static_cast<uintptr_t>(lparam) >> 16) & 0x0FFF);
+}
 
 // Virtual-key codes (letters and digits are their upper-case ASCII codes).
 constexpr uint32_t VK_BACK = 0x08;

@@ -13,6 +13,7 @@
 #include "platform/messages.h"
 #include "platform/thread.h"
 #include "platform/timer.h"
+#include "system/commands.h"
 #include "video/display.h"
 
 void* s_instance = nullptr;
@@ -38,6 +39,7 @@ void s_windows_init(void* instance, void* /*previous*/, char* cmdline, int32_t c
         if (*c >= 'A' && *c <= 'Z') *c = static_cast<char>(*c - 'A' + 'a');
     for (auto& key : s_keys) key.store(0, std::memory_order_relaxed);
     s_escaped.store(0, std::memory_order_relaxed);
+    s_clearcommands();
 }
 
 int32_t s_messageloop() {

@@ -25,10 +25,10 @@ extern os_lock* s_lock;
 // Key table by virtual-key code, 1 down, 0 up: written by s_wndproc on the main
 // thread, read by the player thread; cleared by s_windows_init.
 extern std::atomic<uint8_t> s_keys[256];
-// Escape pressed: set to 1 by s_wndproc on every WM_KEYDOWN of Escape, taken
-// (read and cleared) by the player after each pass, so that a press and its
-// release that both fall between two passes still end the loop. Cleared by
-// s_windows_init.
+// Escape pressed: set to 1 by s_wndproc on every press of a key whose command
+// is quit (system/commands.h), taken (read and cleared) by the player after
+// each pass, so that a press and its release that both fall between two
+// passes still end the loop. Cleared by s_windows_init.
 extern std::atomic<uint8_t> s_escaped;
 // The screensaver's active state as s_stopsaver found it; 1 until then.
 extern int32_t s_saverstate;

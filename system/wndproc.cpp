@@ -5,6 +5,7 @@
 #include "platform/messages.h"
 #include "platform/thread.h"
 #include "platform/window.h"
+#include "system/commands.h"
 #include "system/sys.h"
 
 std::atomic<int32_t> s_mousex{0}, s_mousey{0};
@@ -19,6 +20,15 @@ static void store_position(intptr_t lparam) {
 static void set_key(uintptr_t key, uint8_t down) {
     // Virtual-key codes are below 256; anything else has no entry to set.
     if (key < 256) s_keys[key].store(down, std::memory_order_relaxed);
+}
+
+// A press of a key or a media command: quit is latched for the player's loop
+// (s_escaped), everything else queued for its next pass.
+static void press(s_command command) {
+    if (command == s_command::quit)
+        s_escaped.store(1, std::memory_order_relaxed);
+    else if (command != s_command::none)
+        s_pushcommand(command);
 }
 
 // Keeps the cursor inside the client area, in screen coordinates.
@@ -48,11 +58,18 @@ intptr_t s_wndproc(os_window* window, uint32_t message, uintptr_t wparam, intptr
     switch (message) {
     case WM_KEYDOWN:
         set_key(wparam, 1);
-        if (wparam == VK_ESCAPE) s_escaped.store(1, std::memory_order_relaxed);
+        // A key held down acts once, not again at each auto-repeat.
+        if (!os_keyrepeated(lparam)) press(s_keycommand(wparam));
         return 0;
     case WM_KEYUP:
         set_key(wparam, 0);
         return 0;
+    case WM_APPCOMMAND: {
+        s_command command = s_mediacommand(os_appcommand(lparam));
+        if (command == s_command::none) break;  // not one of ours: the default handling
+        press(command);
+        return 1;  // handled
+    }
     case WM_MOUSEMOVE:
         if (wparam & MK_LBUTTON) store_position(lparam);
         return 0;
@@ -69,6 +86,7 @@ intptr_t s_wndproc(os_window* window, uint32_t message, uintptr_t wparam, intptr
         shut_down();
         return 0;
     default:
-        return os_defwindowproc(window, message, wparam, lparam);
+        break;
     }
+    return os_defwindowproc(window, message, wparam, lparam);
 }

@@ -17,7 +17,8 @@ extern std::atomic<int32_t> s_clicked;
 // The player thread, kept by v_initbuffer when it starts it; null until then.
 extern os_thread* player_handle;
 
-// Keys, mouse and click into the input state; the cursor held inside the
+// Keys, mouse and click into the input state, key presses through the key
+// table (system/commands.h); the cursor held inside the
 // client area while the left button is down; on WM_DESTROY the player
 // stopped, the audio shut down, the system restored and the loop ended.
 intptr_t s_wndproc(os_window* window, uint32_t message, uintptr_t wparam, intptr_t lparam);

@@ -13,13 +13,14 @@
 #include <thread>
 #include <vector>
 
-#include "tests/e2e_support.h"
+#include "tests/e2e_session.h"
 #include "tests/scratch.h"
 #include "tests/xserver.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using e2e::session;
 using ::testing::HasSubstr;
 using clock_type = std::chrono::steady_clock;
 
@@ -28,108 +29,6 @@ constexpr int intro = 0, credits = 14, code_back = 17, code_forward = 18;
 int code_of(int screen) {
     return screen + 1;
 }
-
-// A second of sound, and the bytes skipped after a click before listening, for
-// the mixer's buffers that were already on their way.
-constexpr size_t second = 44100 * 2 * 4, lead = second / 4;
-
-bool silent(const std::vector<uint8_t>& sound) {
-    for (uint8_t b : sound)
-        if (b != 0) return false;
-    return true;
-}
-
-// The disk on a server of its own; screens seen and clicks made as a user
-// would, on a window of the screen's size when fullscreen.
-struct session {
-    explicit session(std::vector<std::string> args = {}, std::string dir = e2e::build_dir(),
-                     std::string program = e2e::disk_program(), int screen_width = 1280,
-                     int screen_height = 1024)
-        : x(24, false, screen_width, screen_height), disk(args, dir, program), id(disk.window()) {
-        for (const std::string& a : args)
-            if (a == "-fullscreen") width = screen_width, height = screen_height;
-        gdi = width != 660;  // a stretched frame is the GDI-style path's
-    }
-
-    // The play time now, "?" if it does not read.
-    std::string time() {
-        xwd_image image;
-        return xwd_read(id, &image) ? e2e::read_time(image, 24, gdi) : "?";
-    }
-    int seconds() { return e2e::seconds_of(time()); }
-
-    // Waits until the window shows the screen, with whatever play time it
-    // reads; empty then, otherwise what differs.
-    std::string shows(int screen, int timeout_ms = 5000) {
-        auto deadline = clock_type::now() + std::chrono::milliseconds(timeout_ms);
-        std::string last;
-        for (;;) {
-            xwd_image image;
-            if (!xwd_read(id, &image)) {
-                last = "no picture read";
-            } else {
-                std::string t = e2e::read_time(image, 24, gdi);
-                last = t == "?" ? "no play time read"
-                                : e2e::differences(image, e2e::expected_frame(screen, t), 24, gdi);
-            }
-            if (last.empty() || clock_type::now() >= deadline) return last;
-            std::this_thread::sleep_for(50ms);
-        }
-    }
-
-    // Waits until the play time reaches at least s seconds; the last read.
-    int reaches(int s, int timeout_ms = 5000) {
-        auto deadline = clock_type::now() + std::chrono::milliseconds(timeout_ms);
-        int now = seconds();
-        while (now < s && clock_type::now() < deadline) {
-            std::this_thread::sleep_for(50ms);
-            now = seconds();
-        }
-        return now;
-    }
-
-    // Waits until the play time has stood still for more than a second; the
-    // time it stands at, or -1 if it kept moving until the deadline.
-    int stops(int timeout_ms) {
-        auto deadline = clock_type::now() + std::chrono::milliseconds(timeout_ms);
-        while (clock_type::now() < deadline) {
-            int before = seconds();
-            std::this_thread::sleep_for(1200ms);
-            if (seconds() == before) return before;
-        }
-        return -1;
-    }
-
-    // The sound from a little after now on, for length bytes.
-    std::vector<uint8_t> listen(size_t length) {
-        return disk.sound(disk.sound_size() + lead, length, 5000);
-    }
-    bool playing() {
-        std::vector<uint8_t> s = listen(second);
-        return !s.empty() && !silent(s);
-    }
-    bool quiet() {
-        std::vector<uint8_t> s = listen(second / 2);
-        return !s.empty() && silent(s);
-    }
-
-    void click(int code, int repeat = 1) {
-        e2e::spot at = e2e::link_spot(code);
-        ASSERT_GE(at.x, 0) << "no area of code " << code << " in the link map";
-        e2e::click(id, at, width, height, repeat);
-    }
-
-    int quit() {
-        x_press(id, "Escape", false);
-        return disk.wait();
-    }
-
-    x_server x;
-    e2e::disk disk;
-    std::string id;
-    int width = 660, height = 300;
-    bool gdi = false;
-};
 
 // A song's link starts it on its own screen; the second click pauses it (the
 // time holds, the sound stops), the third resumes it. A spot of code 0 changes
@@ -244,6 +143,54 @@ TEST(E2eSongs, ClicksLandOnTheStretchedFrame) {
     EXPECT_EQ(s.shows(credits), "");
     s.click(code_of(intro));
     EXPECT_EQ(s.shows(intro), "");
+    EXPECT_EQ(s.quit(), 0) << s.disk.errors();
+}
+
+// The keys: Down and Up choose songs round the list, two taps in a row count
+// twice, Space pauses and resumes without leaving the screen, a key held down
+// through its auto-repeat acts once, and Escape ends the disk.
+TEST(E2eSongs, KeysChooseSongsAndPauseThem) {
+    session s;
+    ASSERT_FALSE(s.id.empty()) << s.disk.errors();
+    ASSERT_EQ(s.shows(intro), "");
+    x_press(s.id, "Down", false);
+    EXPECT_EQ(s.shows(1), "");
+    EXPECT_TRUE(s.playing());
+    x_press(s.id, "Up Up", false);
+    EXPECT_EQ(s.shows(11), "");
+    EXPECT_TRUE(s.playing());
+
+    x_press(s.id, "space", false);
+    EXPECT_TRUE(s.quiet()) << "sound while paused";
+    int held = s.seconds();
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_EQ(s.seconds(), held) << "the time moves while paused";
+    EXPECT_EQ(s.shows(11), "");
+    x_press(s.id, "space", false);
+    EXPECT_TRUE(s.playing());
+
+    // Held for longer than the auto-repeat's delay.
+    x_command("xdotool windowfocus --sync " + s.id + " keydown Down sleep 1.5 keyup Down", 10);
+    EXPECT_EQ(s.shows(12), "");
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(s.shows(12), "") << "the held key acted again";
+    EXPECT_EQ(s.quit(), 0) << s.disk.errors();
+}
+
+// Playing on: song 1, stepped to its last order, ends within it and song 2
+// follows on its own screen, with its time from 0:00.
+TEST(E2eSongs, PlayingOnTheNextSongFollowsTheEnd) {
+    session s({"-continuous"});
+    ASSERT_FALSE(s.id.empty()) << s.disk.errors();
+    x_press(s.id, "Down", false);
+    ASSERT_EQ(s.shows(1), "");
+    std::string steps;
+    for (int i = 0; i < 30; ++i) steps += " Right";  // more than any song has orders
+    x_press(s.id, steps, false);
+    // The last order of the first song lasts about seven seconds.
+    EXPECT_EQ(s.shows(2, 15000), "");
+    EXPECT_LE(s.seconds(), 3) << "song 2 did not start from 0:00";
+    EXPECT_TRUE(s.playing());
     EXPECT_EQ(s.quit(), 0) << s.disk.errors();
 }
 

@@ -47,20 +47,23 @@ static std::string temp_file(const char* what) {
 }
 
 // The sound sent to a file, and any other driver choice of the caller's
-// taken out.
+// taken out; without a file, the caller's audio driver, or the dummy one.
 static std::vector<std::string> disk_environment(const std::string& sound_path) {
     std::vector<std::string> env;
+    const char* driver = getenv("SDL_AUDIODRIVER");
+    std::string keep = sound_path.empty() ? std::string(driver ? driver : "dummy") : "disk";
     for (char** e = environ; *e; ++e) {
         std::string entry = *e;
         if (entry.rfind("SDL_", 0) == 0) env.push_back(entry.substr(0, entry.find('=')));
     }
-    env.push_back("SDL_AUDIODRIVER=disk");
-    env.push_back("SDL_DISKAUDIOFILE=" + sound_path);
+    env.push_back("SDL_AUDIODRIVER=" + keep);
+    if (!sound_path.empty()) env.push_back("SDL_DISKAUDIOFILE=" + sound_path);
     return env;
 }
 
-disk::disk(const std::vector<std::string>& args, const std::string& dir, const std::string& program)
-    : sound_path_(temp_file("sound")) {
+disk::disk(const std::vector<std::string>& args, const std::string& dir, const std::string& program,
+           bool keep_sound)
+    : sound_path_(keep_sound ? temp_file("sound") : "") {
     std::vector<std::string> argv{program};
     argv.insert(argv.end(), args.begin(), args.end());
     start_options options;
@@ -72,7 +75,11 @@ disk::disk(const std::vector<std::string>& args, const std::string& dir, const s
 
 disk::~disk() {
     process_.reset();
-    unlink(sound_path_.c_str());
+    if (!sound_path_.empty()) unlink(sound_path_.c_str());
+}
+
+pid_t disk::pid() const {
+    return process_->pid();
 }
 
 std::string disk::window() {

@@ -27,10 +27,13 @@ std::string disk_program();
 // with args, its stderr caught, its sound written to a file by SDL's disk
 // driver. Whatever of its group still runs when the object goes is killed; the
 // disk is also killed when the thread that made the object ends (a killed test).
+// A disk that keeps no sound (keep_sound false), for runs too long to keep
+// what they play, plays to the audio driver SDL_AUDIODRIVER names, or to SDL's
+// dummy driver.
 class disk {
   public:
     explicit disk(const std::vector<std::string>& args = {}, const std::string& dir = build_dir(),
-                  const std::string& program = disk_program());
+                  const std::string& program = disk_program(), bool keep_sound = true);
     ~disk();
     disk(const disk&) = delete;
     disk& operator=(const disk&) = delete;
@@ -42,6 +45,7 @@ class disk {
     // -1 if it is still running then (it is then killed), 128 + n after signal n.
     int wait(int timeout_ms = 10000);
     bool running();
+    pid_t pid() const;
     // Everything the disk has written to stderr so far.
     std::string errors() const;
 

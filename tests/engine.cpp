@@ -4,12 +4,14 @@
 #include <cstring>
 #include <vector>
 
+#include "app/nowplaying.h"
 #include "app/player.h"
 #include "app/playtime.h"
 #include "app/startup.h"
 #include "data/archive.h"
 #include "data/heap.h"
 #include "pictures/picture.h"
+#include "system/commands.h"
 #include "system/sys.h"
 #include "system/sys_testing.h"
 #include "system/wndproc.h"
@@ -23,6 +25,7 @@ void engine_reset() {
     v_release();
     h_deinit();
     open_archive("");
+    media_stop();
     reset_backend();
     // system/sys.h; s_lock stays, one for the process however often set up.
     s_forget_panic();  // s_failed, and the fatal road's guard
@@ -33,6 +36,7 @@ void engine_reset() {
     strcpy(s_title, "korvite");
     for (auto& key : s_keys) key.store(0);
     s_escaped = 0;
+    s_clearcommands();
     s_saverstate = 1;
     // system/wndproc.h
     s_mousex = 0;
@@ -60,6 +64,7 @@ void engine_reset() {
     music_length = 0;
     song_ended = 0;
     time_start = pause_start = pause_total = 0;
+    shown_ms = 0;
     shown_seconds = 0;
 }
 

@@ -57,7 +57,8 @@ void safepoint();
 void sleep_until(std::chrono::steady_clock::time_point deadline);
 
 // Something the presenting thread must not miss happened: input reached the
-// window's procedure, or the window was exposed, moved, resized or shown.
+// window's procedure, the window was exposed, moved, resized or shown, or the
+// song played to its end.
 // Backends note it once the procedure has returned (or the window's new state
 // is stored), so a thread that sees the count move sees what the change did.
 void note_change();

@@ -44,3 +44,7 @@ uint32_t au_channelgetposition(au_music) {
 bool au_channelsetposition(au_music, uint32_t) {
     return false;
 }
+bool au_musicgettags(au_music, au_tags* tags) {
+    *tags = au_tags{};
+    return false;
+}

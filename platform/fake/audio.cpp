@@ -1,6 +1,8 @@
 // platform/fake/audio.cpp -- an audio library that records its calls, knows
 // the modules the test declares, and ends a module when the test says so.
+#include <cstdio>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "platform/audio.h"
@@ -14,6 +16,7 @@ struct audio_state {
     std::mutex mutex;
     au_music next = 1;
     au_music loaded = 0;
+    std::string file;  // the loaded module's
     uint32_t orders = 0;
     uint32_t position = 0;
     au_syncproc end_proc = nullptr;
@@ -62,6 +65,7 @@ au_music au_musicload(bool, const char* file, uint32_t, uint32_t, uint32_t flags
     if (orders < 0) return 0;
     std::lock_guard lock(audio().mutex);
     audio().loaded = audio().next++;
+    audio().file = file;
     audio().orders = static_cast<uint32_t>(orders);
     audio().position = 0;
     return audio().loaded;
@@ -118,12 +122,29 @@ bool au_channelsetposition(au_music music, uint32_t position) {
     return ok;
 }
 
+bool au_musicgettags(au_music music, au_tags* tags) {
+    record("au_musicgettags " + std::to_string(music));
+    *tags = au_tags{};
+    std::string file;
+    {
+        std::lock_guard lock(audio().mutex);
+        if (music == 0 || music != audio().loaded) return false;
+        file = audio().file;
+    }
+    fake::tags t = fake::tags_of(file);
+    snprintf(tags->title, sizeof tags->title, "%s", t.title.c_str());
+    snprintf(tags->artist, sizeof tags->artist, "%s", t.artist.c_str());
+    tags->length_ms = t.length_ms;
+    return true;
+}
+
 namespace fake {
 
 void reset_audio() {
     std::lock_guard lock(audio().mutex);
     audio().next = 1;
     audio().loaded = 0;
+    audio().file.clear();
     audio().orders = 0;
     audio().position = 0;
     audio().end_proc = nullptr;

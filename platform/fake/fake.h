@@ -64,6 +64,24 @@ os_window* window();
 // sync on a thread of the library's own; set_position moves its play position.
 void set_module(std::string_view file, int32_t orders);
 int32_t module_orders(std::string_view file);  // -1 when unknown
+// What au_musicgettags gives for the module loaded from file, bytes as they
+// are; a module without tags set has none and lasts 0 ms.
+struct tags {
+    std::string title, artist;
+    uint32_t length_ms = 0;
+};
+void set_tags(std::string_view file, tags t);
+tags tags_of(std::string_view file);
+
+// The desktop's media controls: the last os_mediaupdate, with its texts
+// copied, and whether the controls are offered (started and not stopped).
+struct media {
+    int32_t status = 0, song = 0;
+    std::string title, artist;
+    uint32_t length_ms = 0, played_ms = 0, at = 0;
+};
+media media_shown();
+bool media_offered();
 void end_music();
 void set_position(uint32_t order);
 

@@ -35,6 +35,9 @@ void reset() {
     s.classes.clear();
     s.window = nullptr;
     s.modules.clear();
+    s.module_tags.clear();
+    s.media_told = media{};
+    s.media_offered = false;
     s.presented = frame{};
     s.presents = 0;
     s.bitmaps = 0;
@@ -145,6 +148,17 @@ int32_t module_orders(std::string_view file) {
     std::lock_guard lock(state().mutex);
     auto found = state().modules.find(file);
     return found == state().modules.end() ? -1 : found->second;
+}
+
+void set_tags(std::string_view file, tags t) {
+    std::lock_guard lock(state().mutex);
+    state().module_tags[std::string(file)] = std::move(t);
+}
+
+tags tags_of(std::string_view file) {
+    std::lock_guard lock(state().mutex);
+    auto found = state().module_tags.find(file);
+    return found == state().module_tags.end() ? tags{} : found->second;
 }
 
 void hold_threads(bool hold) {

@@ -25,6 +25,9 @@ struct state_t {
     os_window* window = nullptr;
     std::vector<os_window*> windows;  // every window made; kept, threads may hold them
     std::map<std::string, int32_t, std::less<>> modules;
+    std::map<std::string, tags, std::less<>> module_tags;
+    media media_told;
+    bool media_offered = false;
     void (*exit_hook)(int) = nullptr;
     frame presented;
     int64_t presents = 0;

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -161,6 +162,9 @@ end_sync end_due_locked(audio_state& a) {
 void call_sync(audio_state& a, const end_sync& fire, au_music music) {
     if (!fire.proc) return;
     fire.proc(fire.handle, music, 0, fire.user);
+    // The song's end changes what the player shows and does (its time stops,
+    // play-on starts the next song): a present waiting on a still frame ends.
+    core::note_change();
     std::lock_guard lock(a.mutex);
     a.in_sync = false;
     a.sync_returned.notify_all();
@@ -229,6 +233,24 @@ void audio_out::heard_point() {
     }
     call_sync(a, fire, music);
 }
+
+namespace {
+
+// Copies a text of libopenmpt's (UTF-8) into a field, cut after a whole
+// character, and frees it.
+template <size_t size>
+void take_text(char (&field)[size], const char* text) {
+    size_t length = text ? strlen(text) : 0;
+    if (length >= size) {
+        length = size - 1;
+        while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
+    }
+    if (length > 0) memcpy(field, text, length);
+    field[length] = '\0';
+    openmpt_free_string(text);
+}
+
+}  // namespace
 
 uint32_t au_getversion() {
     core::safepoint();
@@ -388,5 +410,18 @@ bool au_channelsetposition(au_music music, uint32_t position) {
         a.playing = true;
     }
     restart_locked(a);
+    return true;
+}
+
+bool au_musicgettags(au_music music, au_tags* tags) {
+    core::safepoint();
+    *tags = au_tags{};
+    audio_state& a = audio();
+    std::lock_guard lock(a.mutex);
+    if (music == 0 || music != a.music) return false;
+    take_text(tags->title, openmpt_module_get_metadata(a.module, "title"));
+    take_text(tags->artist, openmpt_module_get_metadata(a.module, "artist"));
+    double seconds = openmpt_module_get_duration_seconds(a.module);
+    if (seconds > 0 && seconds < 4e6) tags->length_ms = static_cast<uint32_t>(seconds * 1000 + 0.5);
     return true;
 }

@@ -87,7 +87,8 @@ static bool translate(const SDL_Event& e, os_window* w) {
         bool system = (e.key.keysym.mod & KMOD_ALT) || vk == VK_MENU || vk == VK_F1 + 9;
         uint32_t message =
             system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
-        return post(message, vk, 0);
+        intptr_t flags = down && e.key.repeat ? intptr_t{KF_REPEAT} << 16 : 0;
+        return post(message, vk, flags);
     }
     case SDL_MOUSEMOTION: {
         uintptr_t buttons = (e.motion.state & SDL_BUTTON_LMASK) ? MK_LBUTTON : 0;
