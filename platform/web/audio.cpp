@@ -44,6 +44,7 @@ struct audio_state {
     au_music music = 0;   // the loaded module's handle; 0 while none
     au_music next_music = 1;
     int32_t orders = 0;       // the loaded module's length in orders
+    uint32_t length_ms = 0;   // and in time, as libopenmpt reckons it
     int32_t load_answer = 0;  // au_musicload waits: 0, then orders + 1, or -1
     bool ended = false;       // played to its end; calls on it change nothing
     uint32_t scaler = 1;      // rows in the high half of positions are multiplied by it
@@ -59,6 +60,14 @@ EM_JS(void, page_audio, (int32_t op, double music, double moves, double order, d
       { Module.korvite.audio_command(op, music, moves, order, row); });
 EM_JS(void, page_audio_load, (uint32_t music, const uint8_t* bytes, uint32_t size),
       { Module.korvite.audio_load(music, HEAPU8.slice(bytes, bytes + size)); });
+EM_JS(bool, page_audio_tags, (uint32_t music, char* title, int32_t title_size, char* artist,
+                              int32_t artist_size), {
+    const tags = Module.korvite.audio_tags(music);
+    if (!tags) return false;
+    stringToUTF8(tags.title || "", title, title_size);
+    stringToUTF8(tags.artist || "", artist, artist_size);
+    return true;
+});
 // clang-format on
 
 // Commands, as the worklet numbers them (korvite-audio.js).
@@ -81,6 +90,7 @@ void drop_module() {
     a.end = end_sync{};
     a.music = 0;
     a.orders = 0;
+    a.length_ms = 0;
     a.ended = false;
 }
 
@@ -99,21 +109,26 @@ void fire_end(au_music music) {
     if (!is_loaded(music) || a.ended) return;
     a.ended = true;
     end_sync fire = a.end;
-    if (fire.proc) fire.proc(fire.handle, music, 0, fire.user);
+    if (!fire.proc) return;
+    fire.proc(fire.handle, music, 0, fire.user);
+    // The song's end changes what the player shows and does (its time stops,
+    // play-on starts the next song): a present waiting on a still frame ends.
+    core::note_change();
 }
 
 }  // namespace
 
-// numbers: opened: 1 or 0; loaded: handle, orders (negative: not a module);
-// position: moves seen, order, row; ended: handle.
+// numbers: opened: 1 or 0; loaded: handle, orders (negative: not a module),
+// seconds; position: moves seen, order, row; ended: handle.
 void web::audio_answer(int32_t kind, const double* n) {
     switch (kind) {
     case opened:
         a.worklet = n[0] != 0 ? 1 : -1;
         break;
     case loaded:
-        if (static_cast<au_music>(web::whole(n[0])) == a.music)
-            a.load_answer = n[1] >= 0 ? std::min(web::whole(n[1]), 65535) + 1 : -1;
+        if (static_cast<au_music>(web::whole(n[0])) != a.music) break;
+        a.load_answer = n[1] >= 0 ? std::min(web::whole(n[1]), 65535) + 1 : -1;
+        a.length_ms = n[2] > 0 && n[2] < 4e6 ? static_cast<uint32_t>(n[2] * 1000 + 0.5) : 0;
         break;
     case position: {
         if (static_cast<uint32_t>(web::whole(n[0])) != a.moves) break;
@@ -249,5 +264,15 @@ bool au_channelsetposition(au_music music, uint32_t position) {
     uint32_t row = a.scaler ? (position >> 16) / a.scaler : 0;
     if (order >= static_cast<uint32_t>(a.orders)) return false;
     send(seek, music, move_position(order, row), order, row);
+    return true;
+}
+
+bool au_musicgettags(au_music music, au_tags* tags) {
+    core::safepoint();
+    *tags = au_tags{};
+    if (!is_loaded(music)) return false;
+    if (!page_audio_tags(music, tags->title, sizeof tags->title, tags->artist, sizeof tags->artist))
+        return false;
+    tags->length_ms = a.length_ms;
     return true;
 }

@@ -1,7 +1,8 @@
 // platform/web/events.cpp -- the page's events taken in. The page queues what
 // the browser reports, raw (page/korvite-page.js); here pointer and keys become
-// window messages, a new view size the canvas's scale, and the sound's
-// answers go to the audio layer. The page decides nothing about them.
+// window messages, a new view size the canvas's scale, the browser's media
+// controls' actions media commands, and the sound's answers go to the audio
+// layer. The page decides nothing about them.
 #include <emscripten.h>
 
 #include "platform/common/core.h"
@@ -12,7 +13,7 @@
 namespace {
 
 // Kinds of event, as the page numbers them (korvite-page.js, "events").
-enum kind : int32_t { none = 0, pointer = 1, key = 2, view = 3, audio = 4 };
+enum kind : int32_t { none = 0, pointer = 1, key = 2, view = 3, audio = 4, media = 5 };
 // A pointer event's action and button, as the page numbers them.
 enum action : int32_t { move = 0, press = 1, release = 2 };
 constexpr int32_t left_button = 0, middle_button = 1, right_button = 2;
@@ -75,14 +76,21 @@ void take_pointer(const double* n) {
         post(message, held, os_makelparam(static_cast<uint32_t>(p.x), static_cast<uint32_t>(p.y)));
 }
 
-// numbers: down, Alt held; text: the key's name.
+// numbers: down, Alt held, made by the key's auto-repeat; text: the key's name.
 void take_key(const double* n, const char* name) {
     uint32_t vk = web::virtual_key(name);
     if (vk == 0) return;
     bool down = n[0] != 0;
     uint32_t message = web::system_key(vk, n[1] != 0) ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP)
                                                       : (down ? WM_KEYDOWN : WM_KEYUP);
-    post(message, vk, 0);
+    intptr_t flags = down && n[2] != 0 ? intptr_t{KF_REPEAT} << 16 : 0;
+    post(message, vk, flags);
+}
+
+// text: the media session's action.
+void take_media(const char* action) {
+    if (uint32_t command = web::media_command(action); command != 0)
+        post(WM_APPCOMMAND, 0, os_makeappcommand(command));
 }
 
 }  // namespace
@@ -116,6 +124,9 @@ void web::pump() {
             break;
         case view:
             take_view(n);
+            break;
+        case media:
+            take_media(text);
             break;
         case audio:
             audio_answer(whole(n[0]), n + 1);

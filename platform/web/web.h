@@ -75,6 +75,10 @@ void fit_canvas();
 // The audio layer's part of pump: one answer of the sound worklet.
 void audio_answer(int32_t kind, const double* numbers);
 
+// The media command (APPCOMMAND_*) of a media session action ("play",
+// "nexttrack", ...); 0 for an action the disk does not offer.
+uint32_t media_command(const char* action);
+
 // Ends the page's run: the page says the disk has ended (status code), the
 // sound stops, and no fiber runs again. Never returns.
 [[noreturn]] void halt(int32_t code);

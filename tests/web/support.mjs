@@ -136,13 +136,15 @@ export async function launch() {
 }
 
 // The disk's page at url in a new tab of viewWidth x viewHeight, once it has
-// shown its first frame. The page's console is kept in page.messages.
-export async function open(browser, url, viewWidth = 800, viewHeight = 400) {
+// shown its first frame; prepare(page), when given, runs before it loads. The
+// page's console is kept in page.messages.
+export async function open(browser, url, viewWidth = 800, viewHeight = 400, prepare = null) {
     const page = await browser.newPage();
     page.messages = [];
     page.on('console', m => page.messages.push(m.text()));
     page.on('pageerror', e => page.messages.push('page error: ' + e.message));
     await page.setViewport({width: viewWidth, height: viewHeight});
+    if (prepare) await prepare(page);
     await page.goto(url);
     await page.waitForFunction(() => window.Module && Module.korvite.shown > 0, {timeout: 20000});
     return page;

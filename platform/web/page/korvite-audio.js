@@ -2,8 +2,8 @@
 // the runtime puts before this file in one module, as `libopenmpt`) renders
 // the loaded module on the browser's audio thread. It does what the engine's
 // audio layer asks (platform/web/audio.cpp) and answers what it has done:
-// the module loaded and its length in orders, the position it plays at, its
-// end. A module plays once; after its end, and while the output is halted,
+// the module loaded with its length in orders and seconds, its title and
+// artist, the position it plays at, its end. A module plays once; after its end, and while the output is halted,
 // the output is silence.
 
 // Answers and commands, as platform/web/audio.cpp numbers them.
@@ -57,7 +57,23 @@ class KorviteAudio extends AudioWorkletProcessor {
         mpt._openmpt_module_set_repeat_count(module, 0);
         this.module = module;
         this.music = music;
-        this.port.postMessage([LOADED, music, mpt._openmpt_module_get_num_orders(module)]);
+        this.port.postMessage([LOADED, music, mpt._openmpt_module_get_num_orders(module),
+                               mpt._openmpt_module_get_duration_seconds(module),
+                               this.metadata('title'), this.metadata('artist')]);
+    }
+
+    // The module's metadata under key (plain ASCII), as text.
+    metadata(key) {
+        const mpt = this.mpt;
+        const at = mpt._malloc(key.length + 1);
+        for (let i = 0; i < key.length; i++) mpt.HEAPU8[at + i] = key.charCodeAt(i);
+        mpt.HEAPU8[at + key.length] = 0;
+        const text = mpt._openmpt_module_get_metadata(this.module, at);
+        mpt._free(at);
+        if (!text) return '';
+        const value = mpt.UTF8ToString(text);
+        mpt._openmpt_free_string(text);
+        return value;
     }
 
     command([op, music, moves, order, row]) {

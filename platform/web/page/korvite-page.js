@@ -12,17 +12,22 @@
 
     // Kinds of event and of sound answer, as platform/web/events.cpp and
     // platform/web/audio.cpp number them.
-    const POINTER = 1, KEY = 2, VIEW = 3, AUDIO = 4;
+    const POINTER = 1, KEY = 2, VIEW = 3, AUDIO = 4, MEDIA = 5;
     const MOVE = 0, PRESS = 1, RELEASE = 2;
-    const OPENED = 1;
+    const OPENED = 1, LOADED = 2;
     const LOAD = 7;  // the worklet's command that takes a module's bytes
+    // The media session's playback states, as platform/web/media.cpp numbers them.
+    const PLAYBACK = ['none', 'playing', 'paused'];
+    const session = navigator.mediaSession;
 
     const events = [];
     let waker = null;      // ends the engine's wait, while it waits
     let framePending = false;
     let running = true;    // until the run ends
-    let audio = null;      // {context, node} once the output is open
+    let audio = null;      // {context, node, tags} once the output is open
     let wakeLock = null;
+    let album = '';        // the disk's title, in the media session
+    const offered = [];    // the media session's actions the disk took
 
     function queue(event) {
         if (!running) return;
@@ -154,6 +159,7 @@
         ended(code) {
             running = false;
             events.length = 0;
+            korvite.media_stop();
             if (audio) audio.context.close().catch(() => {});
             korvite.keep_awake(false);
             document.getElementById('korvite-ended').hidden = false;
@@ -188,7 +194,12 @@
                 await new Promise((resolve, reject) => {
                     node.port.onmessage = e => (e.data === 'ready' ? resolve() : reject(e.data));
                 });
-                node.port.onmessage = e => queue({kind: AUDIO, numbers: e.data});
+                // A loaded module's texts wait here for the engine to ask.
+                node.port.onmessage = e => {
+                    if (e.data[0] === LOADED)
+                        audio.tags = {music: e.data[1], title: e.data[4], artist: e.data[5]};
+                    queue({kind: AUDIO, numbers: e.data.slice(0, 4)});
+                };
                 node.connect(sound.destination);
                 audio.node = node;
                 for (const [message, transfer] of audio.waiting) node.port.postMessage(message, transfer);
@@ -207,6 +218,53 @@
 
         audio_load(music, bytes) {
             post([LOAD, music, bytes], [bytes.buffer]);
+        },
+
+        // The title and artist of the module loaded as music, or null.
+        audio_tags(music) {
+            const tags = audio && audio.tags;
+            return tags && tags.music === music ? tags : null;
+        },
+
+        media_start(title) {
+            album = title;
+        },
+
+        // An action of the media session (a media key, the browser's or the
+        // system's controls) becomes an event for the engine to decide on.
+        media_offer(action) {
+            if (!session) return;
+            try {
+                session.setActionHandler(action, () => {
+                    resumeSound();
+                    queue({kind: MEDIA, numbers: [], text: action});
+                });
+                offered.push(action);
+            } catch (e) {
+                // an action this browser does not know
+            }
+        },
+
+        media_update(state, title, artist, duration, position) {
+            if (!session) return;
+            session.metadata = title === null ? null : new MediaMetadata({title, artist, album});
+            session.playbackState = PLAYBACK[state];
+            try {
+                if (title !== null && duration > 0)
+                    session.setPositionState({duration, playbackRate: 1,
+                                              position: Math.min(position, duration)});
+                else
+                    session.setPositionState();
+            } catch (e) {
+                // a browser without position state
+            }
+        },
+
+        media_stop() {
+            if (!session) return;
+            for (const action of offered.splice(0)) session.setActionHandler(action, null);
+            session.metadata = null;
+            session.playbackState = 'none';
         },
     };
 
@@ -241,7 +299,8 @@
                            'PageDown', 'Home', 'End', 'Tab', 'Backspace']);
     function key(down, e) {
         if (still.has(e.code) && !e.ctrlKey && !e.metaKey) e.preventDefault();
-        queue({kind: KEY, numbers: [down ? 1 : 0, e.altKey ? 1 : 0], text: e.code});
+        queue({kind: KEY, numbers: [down ? 1 : 0, e.altKey ? 1 : 0, e.repeat ? 1 : 0],
+               text: e.code});
     }
     window.addEventListener('keydown', e => {
         resumeSound();
