@@ -28,7 +28,7 @@ packages=(
     xvfb xauth xdotool openbox x11-apps x11-utils
     libsystemd-dev dbus playerctl
 )
-web_packages=(emscripten nodejs chromium openmpt123)
+web_packages=(emscripten nodejs chromium)
 # npm comes with some builds of nodejs, which then refuse Debian's own npm.
 command -v npm >/dev/null || web_packages+=(npm)
 
