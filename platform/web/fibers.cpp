@@ -46,6 +46,15 @@ namespace {
 
 // A fiber's C stack and the room its frames take while it is switched out.
 constexpr size_t c_stack_size = 512 * 1024, async_stack_size = 128 * 1024;
+// The compiler takes the stack pointer to be a multiple of 16 and may form an
+// address within a frame by or-ing in an offset; malloc gives only 8, so the
+// C stack is placed on the next multiple of 16 of a block that much larger.
+constexpr uintptr_t stack_alignment = 16;
+
+uint8_t* stack_start(uint8_t* block) {
+    auto at = reinterpret_cast<uintptr_t>(block);
+    return block + ((stack_alignment - at % stack_alignment) % stack_alignment);
+}
 
 struct sent_message {
     os_msg msg;
@@ -344,9 +353,9 @@ os_thread* create_thread(uint32_t (*proc)(void*), void* param) {
     auto* t = new os_thread;
     t->proc = proc;
     t->param = param;
-    t->c_stack = std::make_unique<uint8_t[]>(c_stack_size);
+    t->c_stack = std::make_unique<uint8_t[]>(c_stack_size + stack_alignment);
     t->async_stack = std::make_unique<uint8_t[]>(async_stack_size);
-    emscripten_fiber_init(&t->context, fiber_entry, t, t->c_stack.get(), c_stack_size,
+    emscripten_fiber_init(&t->context, fiber_entry, t, stack_start(t->c_stack.get()), c_stack_size,
                           t->async_stack.get(), async_stack_size);
     threads.push_back(t);
     return t;

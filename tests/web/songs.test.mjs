@@ -16,8 +16,8 @@ before(async () => {
 });
 after(async () => browser && browser.close());
 
-async function session(form) {
-    const page = await web.open(browser, forms[form]);
+async function session(form, query = '') {
+    const page = await web.open(browser, forms[form] + query);
     await web.teachTime(page);
     await web.tapSound(page);
     return page;
@@ -140,6 +140,24 @@ describe('the folder', () => {
         assert.ok(end >= stepped + 9, `the song ended at ${end}, not on its last order`);
         assert.ok(await web.quiet(page), 'sound after the song ended');
         assert.equal(await web.shows(page, 1), '');
+        await page.close();
+    });
+
+    // A switch in the address reaches the engine as on the desktop's command
+    // line: with -continuous the end of song 1 starts song 2 on its screen.
+    // (A switch this long once shifted the player's stack off the alignment
+    // the compiler counts on, and the first song never started.)
+    test('play on from the address: the end of a song starts the next', {timeout: 120000},
+         async () => {
+        const page = await session('folder', '?-continuous');
+        await web.click(page, web.codeOf(1));
+        assert.equal(await web.shows(page, 1), '');
+        assert.ok(await web.reaches(page, 1) >= 1, 'the time does not count');
+        await web.click(page, web.codeForward, 30);  // onto the last order
+        // The last order of the first song lasts about seven seconds.
+        assert.equal(await web.shows(page, 2, 20000), '', 'song 2 did not follow song 1');
+        assert.ok(await web.seconds(page) <= 2, 'song 2 did not start from its beginning');
+        assert.ok(await web.playing(page), 'no sound from song 2');
         await page.close();
     });
 
