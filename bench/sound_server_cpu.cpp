@@ -163,12 +163,12 @@ bool measure(const std::string& tune, const std::string& program, double seconds
 class monitor {
   public:
     monitor() {
-        pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, 44100, 2};
+        pa_sample_spec format{PA_SAMPLE_FLOAT32NE, 44100, 2};
         constexpr uint32_t any = static_cast<uint32_t>(-1);
         pa_buffer_attr attr{any, any, any, any, slice_frames * 8};
         int error = 0;
         simple_ = pa_simple_new(nullptr, "korvite-bench", PA_STREAM_RECORD, "korvite.monitor",
-                                "monitor", &spec, nullptr, &attr, &error);
+                                "monitor", &format, nullptr, &attr, &error);
         if (simple_) reader_ = std::thread([this] { read(); });
     }
     ~monitor() {

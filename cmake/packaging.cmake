@@ -12,6 +12,8 @@
 # Component "korvite", the package korvite, for disk makers:
 #   bin/korvite                           the disk builder and inspector
 #   libexec/korvite/musicdisk-bare        the player that korvite make builds on
+#   share/korvite/web/                    korvite web's runtime: the page, the
+#                                         player for the browser, the sound
 #   share/man/man1/korvite.1.gz
 # Both: share/doc/<package>/copyright and changelog.gz.
 include(GNUInstallDirs)
@@ -82,8 +84,12 @@ endforeach()
 install(PROGRAMS ${stripped_korvite} DESTINATION ${bin_dir} COMPONENT korvite)
 install(PROGRAMS ${stripped_player} DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/korvite
     COMPONENT korvite)
-# The web runtime that korvite web writes out is installed here, in the
-# component korvite.
+# The web runtime that korvite web writes out; korvite finds it from its own
+# folder (tools/korvite/CMakeLists.txt).
+if(KORVITE_WEB)
+    install(FILES ${KORVITE_WEB_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/korvite/web
+        COMPONENT korvite)
+endif()
 
 # --- Manual pages and the packages' documents ------------------------------
 # Compressed as Debian keeps them (gzip -9n: no name, no time stamp).
@@ -117,6 +123,13 @@ endif()
 string(REPLACE "\n\n" "\n.\n" licence_text "${licence_text}")
 string(REPLACE "\n" "\n " licence_text " ${licence_text}")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+# With the web runtime, what its sound carries: libopenmpt and its licence.
+set(web_copyright "")
+if(KORVITE_WEB)
+    file(READ ${PROJECT_SOURCE_DIR}/packaging/copyright-web.in web_copyright)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+        ${PROJECT_SOURCE_DIR}/packaging/copyright-web.in)
+endif()
 configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright.in
     ${PROJECT_BINARY_DIR}/packaging/copyright @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in

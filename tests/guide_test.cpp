@@ -5,7 +5,8 @@
 // ImageMagick, as the editor, on the PATH), each output the guide shows is
 // compared with what the block printed, and the disk it makes is started
 // under an X server of the test's own, where the window must show exactly
-// what korvite show drew.
+// what korvite show drew. The blocks after the one that starts the disk put
+// it on the web, in its folder, where the web runtime is built.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -88,32 +89,19 @@ bool window_shows(const std::string& korvite, const std::string& id, const std::
     return false;
 }
 
-// Follows the guide with the korvite of folder korvite_bin first on the PATH.
-void follow_guide(const std::string& korvite_bin) {
-    std::vector<block> blocks = guide_blocks();
-    ASSERT_GE(blocks.size(), 5u);
-    // The last block starts the disk; the test does that itself, under X.
-    ASSERT_EQ(blocks.back().commands, "cd mydisk\n./mydisk\n");
-    blocks.pop_back();
-
-    // Twelve modules of someone's own, and ImageMagick as convert.
-    scratch_dir dir, outputs;
-    fs::create_directories(dir.path("my-tunes"));
-    for (int n = 1; n <= 12; ++n) {
-        char name[16];
-        snprintf(name, sizeof name, "tune%02d.it", n);
-        fs::copy_file(build + "/tunes/" + name, dir.path("my-tunes/" + std::string(name)));
-    }
-    fs::create_directories(outputs.path("bin"));
-    fs::create_symlink(KORVITE_CONVERT, outputs.path("bin/convert"));
-
-    std::string script =
-        "set -e\nexport PATH=\"" + outputs.path("bin") + ":" + korvite_bin + ":$PATH\"\n";
+// Runs blocks in folder, one after another, as one shell script that stops at
+// the first failing command, with the folder bin (ImageMagick as convert) and
+// korvite_bin first on the PATH; compares what each printed with what the
+// guide shows after it.
+void run_blocks(const std::vector<block>& blocks, const std::string& folder, const std::string& bin,
+                const std::string& korvite_bin) {
+    scratch_dir outputs;
+    std::string script = "set -e\nexport PATH=\"" + bin + ":" + korvite_bin + ":$PATH\"\n";
     for (size_t i = 0; i < blocks.size(); ++i)
         script += "{\n" + blocks[i].commands + "} > " + outputs.path(std::to_string(i)) + "\n";
     outputs.write("guide.sh", script);
-    run_result run = ::run({"/bin/bash", outputs.path("guide.sh")}, dir.root);
-    ASSERT_EQ(run.status, 0) << run.err;
+    run_result result = run({"/bin/bash", outputs.path("guide.sh")}, folder);
+    ASSERT_EQ(result.status, 0) << result.err;
     for (size_t i = 0; i < blocks.size(); ++i) {
         if (!blocks[i].shows_output) continue;
         bytes printed = outputs.read(std::to_string(i));
@@ -121,6 +109,30 @@ void follow_guide(const std::string& korvite_bin) {
             << "after\n"
             << blocks[i].commands;
     }
+}
+
+// Follows the guide with the korvite of folder korvite_bin first on the PATH.
+void follow_guide(const std::string& korvite_bin) {
+    std::vector<block> blocks = guide_blocks();
+    ASSERT_GE(blocks.size(), 5u);
+    // One block starts the disk; the test does that itself, under X.
+    size_t start = 0;
+    while (start < blocks.size() && blocks[start].commands != "cd mydisk\n./mydisk\n") start++;
+    ASSERT_LT(start, blocks.size()) << "no block starts the disk";
+    std::vector<block> making(blocks.begin(), blocks.begin() + long(start));
+    std::vector<block> web(blocks.begin() + long(start) + 1, blocks.end());
+
+    // Twelve modules of someone's own, and ImageMagick as convert.
+    scratch_dir dir, tools;
+    fs::create_directories(dir.path("my-tunes"));
+    for (int n = 1; n <= 12; ++n) {
+        char name[16];
+        snprintf(name, sizeof name, "tune%02d.it", n);
+        fs::copy_file(build + "/tunes/" + name, dir.path("my-tunes/" + std::string(name)));
+    }
+    fs::create_directories(tools.path("bin"));
+    fs::create_symlink(KORVITE_CONVERT, tools.path("bin/convert"));
+    run_blocks(making, dir.root.string(), tools.path("bin"), korvite_bin);
 
     // The disk carries the picture fitted from the editor's.
     std::string korvite = korvite_bin + "/korvite";
@@ -142,6 +154,15 @@ void follow_guide(const std::string& korvite_bin) {
     EXPECT_TRUE(window_shows(korvite, id, folder, 1)) << "the first song's screen";
     x_press(id, "Escape", false);
     EXPECT_EQ(disk.wait(), 0) << disk.errors();
+
+    // On the web, from the disk's folder: the two forms (the browser tests
+    // play them).
+    if (!KORVITE_WEB_BUILT) return;
+    ASSERT_EQ(web.size(), 2u);
+    run_blocks(web, folder, tools.path("bin"), korvite_bin);
+    EXPECT_TRUE(fs::is_regular_file(dir.path("mydisk.html")));
+    EXPECT_TRUE(fs::is_regular_file(dir.path("mydisk-site/index.html")));
+    EXPECT_TRUE(fs::is_regular_file(dir.path("mydisk-site/tune12.it")));
 }
 
 // In a build tree: its folder on the PATH, as the guide says.

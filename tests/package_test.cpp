@@ -2,7 +2,7 @@
 // each holds and depends on, Debian's own checker on each, what installing the
 // listener's would bring in, the listener's disk started through its launcher
 // from another folder under an X server of the test's own, and the maker's
-// korvite at work in an unpacked root. The packages are made once, by the
+// korvite at work in an unpacked root, its web runtime too. The packages are made once, by the
 // packages_made test, under a umask that keeps files private; the tests unpack
 // them into scratch roots and never install them on the machine.
 #include <gmock/gmock.h>
@@ -70,19 +70,21 @@ std::vector<package_case> package_cases() {
     makers_depends.insert(makers_depends.end(), makers_own.begin(), makers_own.end());
     std::vector<std::string> listeners_never = makers_own;
     listeners_never.push_back(maker);
+    std::vector<std::string> makers_files = {
+        "usr/bin/korvite", "usr/libexec/korvite/musicdisk-bare", "usr/share/man/man1/korvite.1.gz",
+        "usr/share/doc/korvite/copyright", "usr/share/doc/korvite/changelog.gz"};
+    // korvite web's runtime, where it is built.
+    if (KORVITE_WEB_BUILT)
+        for (const char* name : {"index.html", "korvite.js", "korvite.wasm", "korvite-page.js",
+                                 "korvite-audio.gzip", "LICENSES.txt"})
+            makers_files.push_back(std::string("usr/share/korvite/web/") + name);
     return {
         {listener,
          listener_files(),
          true,
          {"libc6", "libstdc++6", "libsdl2-2.0-0", "libopenmpt0"},
          listeners_never},
-        {maker,
-         {"usr/bin/korvite", "usr/libexec/korvite/musicdisk-bare",
-          "usr/share/man/man1/korvite.1.gz", "usr/share/doc/korvite/copyright",
-          "usr/share/doc/korvite/changelog.gz"},
-         false,
-         makers_depends,
-         {listener}},
+        {maker, makers_files, false, makers_depends, {listener}},
     };
 }
 
@@ -278,6 +280,12 @@ TEST(MakersPackage, ChecksTheListenersDiskAndMakesOneOfItsOwn) {
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_TRUE(fs::is_regular_file(made.path("tune12.it")));
     expect_checks_clean(made.path("musicdisk"), made.root.string(), korvite);
+
+    // It finds its installed web runtime to put the disk on the web.
+    if (!KORVITE_WEB_BUILT) return;
+    run_result web = run({korvite, "web", made.path("musicdisk"), made.path("disk.html")});
+    EXPECT_EQ(web.status, 0) << web.err;
+    EXPECT_TRUE(fs::is_regular_file(made.path("disk.html")));
 }
 
 }  // namespace

@@ -21,16 +21,15 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-#include "app/disk.h"
 #include "platform/audio.h"
 #include "platform/common/core.h"
+#include "platform/common/module_file.h"
 #include "platform/sdl/audio_out.h"
 
 namespace {
@@ -42,8 +41,6 @@ constexpr uint32_t oldest_library = 0x00060000;  // 0.6.0
 // must not depend on the output. Each piece's position is noted, so a
 // position is read to within about 23 ms of what is heard.
 constexpr size_t piece_frames = 1024;
-// Larger files are not taken for modules (and never read whole into memory).
-constexpr long largest_file = largest_module;
 
 struct end_sync {
     au_syncproc proc = nullptr;
@@ -195,32 +192,6 @@ void free_module_locked(audio_state& a, std::unique_lock<std::mutex>& lock) {
 bool is_open() {
     std::lock_guard lock(audio().mutex);
     return audio().open;
-}
-
-// The bytes of a module: from memory as given, or read whole from the file.
-bool module_bytes(bool memory, const char* file, uint32_t offset, uint32_t length,
-                  std::vector<uint8_t>* bytes) {
-    if (!file) return false;
-    if (memory) {
-        if (length == 0) return false;
-        auto* start = reinterpret_cast<const uint8_t*>(file) + offset;
-        bytes->assign(start, start + length);
-        return true;
-    }
-    std::FILE* f = std::fopen(file, "rb");
-    if (!f) return false;
-    long size = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
-    bool ok = size > 0 && size <= largest_file && offset < static_cast<uint64_t>(size);
-    if (ok) {
-        long available = size - static_cast<long>(offset);
-        long wanted = length == 0 ? available : std::min<long>(length, available);
-        bytes->resize(static_cast<size_t>(wanted));
-        ok = std::fseek(f, static_cast<long>(offset), SEEK_SET) == 0 &&
-             std::fread(bytes->data(), 1, bytes->size(), f) == bytes->size();
-    }
-    std::fclose(f);
-    return ok;
 }
 
 openmpt_module* open_module(const std::vector<uint8_t>& bytes) {

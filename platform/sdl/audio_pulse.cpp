@@ -120,8 +120,8 @@ bool connect() {
 }
 
 bool start_stream() {
-    pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, pulse.rate, 2};
-    pulse.stream = pa_stream_new(pulse.context, "korvite", &spec, nullptr);
+    pa_sample_spec format{PA_SAMPLE_FLOAT32NE, pulse.rate, 2};
+    pulse.stream = pa_stream_new(pulse.context, "korvite", &format, nullptr);
     if (!pulse.stream) return false;
     pa_stream_set_state_callback(pulse.stream, stream_changed, nullptr);
     pa_stream_set_write_callback(pulse.stream, write_requested, nullptr);

@@ -1,24 +1,8 @@
-// platform/sdl/gdi.cpp -- bitmaps in plain memory, and the stretch copy onto
-// the window's surface (platform/common/stretch.h), done on the main thread.
-#include <cstdlib>
-
-#include "platform/gdi.h"
+// platform/sdl/gdi.cpp -- the stretch copy onto the window's surface
+// (platform/common/stretch.h), done on the main thread; the bitmaps and the
+// recorded paint are platform/common/dib.h's.
+#include "platform/common/dib.h"
 #include "platform/sdl/sdl.h"
-
-struct os_bitmap {
-    os_bitmapinfo info;
-    int32_t width, height, stride;
-    uint8_t* pixels;
-};
-
-// A memory context holds the bitmap selected into it; the window's paint
-// context holds the stretch asked for until the paint ends.
-struct os_dc {
-    bool memory;
-    os_bitmap* selected;
-    os_bitmap* source;
-    SDL_Rect dest, from;
-};
 
 os_dc* gdi_createcompatibledc(os_dc*) {
     bool drawable = false;
@@ -26,81 +10,14 @@ os_dc* gdi_createcompatibledc(os_dc*) {
         os_window* w = sdl::the_window();
         drawable = sdl::video() && w && SDL_GetWindowSurface(w->sdl);
     });
-    return drawable ? new os_dc{true, nullptr, nullptr, {}, {}} : nullptr;
-}
-
-static bool is_565(const os_bitmapinfo& i) {
-    return i.bitcount == 16 && i.masks[0] == 0xF800 && i.masks[1] == 0x07E0 && i.masks[2] == 0x001F;
-}
-
-static bool is_888(const os_bitmapinfo& i) {
-    return i.bitcount == 32 && i.masks[0] == 0xFF0000 && i.masks[1] == 0xFF00 && i.masks[2] == 0xFF;
-}
-
-os_bitmap* gdi_createdibsection(os_dc*, const os_bitmapinfo* info, uint32_t, void** bits) {
-    *bits = nullptr;
-    if (info->compression != BI_BITFIELDS || !(is_565(*info) || is_888(*info)) || info->width <= 0)
-        return nullptr;
-    int32_t height = info->height < 0 ? -info->height : info->height;
-    int32_t stride = (info->width * info->bitcount + 31) / 32 * 4;
-    auto* pixels = static_cast<uint8_t*>(calloc(static_cast<size_t>(stride) * height, 1));
-    if (!pixels) return nullptr;
-    *bits = pixels;
-    return new os_bitmap{*info, info->width, height, stride, pixels};
-}
-
-void gdi_selectobject(os_dc* dc, os_bitmap* bitmap) {
-    dc->selected = bitmap;
-}
-
-void gdi_deletedc(os_dc* dc) {
-    delete dc;
-}
-
-void gdi_deleteobject(os_bitmap* bitmap) {
-    free(bitmap->pixels);
-    delete bitmap;
-}
-
-void gdi_invalidatergn(os_window*, bool) {}
-
-os_dc* gdi_beginpaint(os_window*) {
-    static os_dc paint{false, nullptr, nullptr, {}, {}};
-    paint.source = nullptr;
-    return &paint;
-}
-
-void gdi_setstretchbltmode(os_dc*, int32_t) {}
-
-bool gdi_stretchblt(os_dc* dest, int32_t x, int32_t y, int32_t w, int32_t h, os_dc* source,
-                    int32_t sx, int32_t sy, int32_t sw, int32_t sh, uint32_t) {
-    if (!source || !source->selected) return false;
-    dest->source = source->selected;
-    dest->dest = SDL_Rect{x, y, w, h};
-    dest->from = SDL_Rect{sx, sy, sw, sh};
-    return true;
-}
-
-// The bitmap's rectangle from as plain memory; width 0 when it does not lie
-// within the bitmap.
-static core::pixel_memory memory_of(const os_bitmap& b, const SDL_Rect& from) {
-    core::pixel_layout layout{b.info.bitcount / 8, b.info.masks[0], b.info.masks[1],
-                              b.info.masks[2], 0};
-    if (from.x < 0 || from.y < 0 || from.w <= 0 || from.h <= 0 || from.x + from.w > b.width ||
-        from.y + from.h > b.height)
-        return {b.pixels, b.stride, 0, 0, layout};
-    return {b.pixels + static_cast<size_t>(from.y) * b.stride +
-                static_cast<size_t>(from.x) * layout.bytes,
-            b.stride, from.w, from.h, layout};
+    return drawable ? core::new_memory_dc() : nullptr;
 }
 
 // The stretch is done on the main thread, which owns the window's surface; an
 // empty client area (a minimised window) has nothing to show.
 void gdi_endpaint(os_window* window, os_dc* dc) {
-    if (dc->source) {
-        core::pixel_memory frame = memory_of(*dc->source, dc->from);
-        if (dc->dest.w > 0 && dc->dest.h > 0 && frame.width > 0)
-            sdl::show_frame(window, frame, dc->dest, true);
-        dc->source = nullptr;
-    }
+    core::pixel_memory frame;
+    core::pixel_rect dest;
+    if (core::take_stretch(dc, &frame, &dest))
+        sdl::show_frame(window, frame, SDL_Rect{dest.x, dest.y, dest.width, dest.height}, true);
 }

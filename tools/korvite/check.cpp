@@ -130,24 +130,31 @@ void gather_modules(const char* dir, disk_facts* d) {
     }
 }
 
-int check(int argc, char** argv) {
-    check_options o = parse_options(argc, argv);
+}  // namespace
+
+verdict check_disk(const char* disk, const char* modules) {
     auto d = std::make_unique<disk_facts>();
-    d->disk = o.disk;
-    must_be(o.disk, false);
-    if (o.modules) must_be(o.modules, true);
-    std::vector<uint8_t> file = read_file(o.disk);
+    d->disk = disk;
+    must_be(disk, false);
+    if (modules) must_be(modules, true);
+    std::vector<uint8_t> file = read_file(disk);
     d->archive = find_archive(file.data(), file.size());
     file = {};
-    picture_facts opened = gather_apart(o.disk, nullptr);
-    if (opened.signal != 0)
-        die("%s: opening its archive crashed (signal %d)", o.disk, opened.signal);
+    picture_facts opened = gather_apart(disk, nullptr);
+    if (opened.signal != 0) die("%s: opening its archive crashed (signal %d)", disk, opened.signal);
     d->archive_message = opened.message;
     if (d->archive_message.empty())
         for (int32_t i = 0; i < picture_count; ++i)
-            d->pictures[i] = gather_apart(o.disk, picture_names[i]);
-    if (o.modules) gather_modules(o.modules, d.get());
-    verdict v = judge_disk(*d);
+            d->pictures[i] = gather_apart(disk, picture_names[i]);
+    if (modules) gather_modules(modules, d.get());
+    return judge_disk(*d);
+}
+
+namespace {
+
+int check(int argc, char** argv) {
+    check_options o = parse_options(argc, argv);
+    verdict v = check_disk(o.disk, o.modules);
     std::string report = verdict_text(v);
     if (fwrite(report.data(), 1, report.size(), stdout) != report.size() || fflush(stdout) != 0)
         die("cannot write to stdout: %s", strerror(errno));

@@ -77,6 +77,11 @@ struct verdict {
 
 verdict judge_disk(const disk_facts& facts);
 
+// The verdict korvite check gives on disk (and, with modules, the modules in
+// that folder): the facts gathered picture by picture, then judged. Dies when
+// disk or modules cannot be read.
+verdict check_disk(const char* disk, const char* modules);
+
 // One line per finding, "NAME: error: TEXT" or "NAME: warning: TEXT", then
 // "E errors, W warnings" and, where it is known, what the heap keeps free.
 std::string verdict_text(const verdict& v);

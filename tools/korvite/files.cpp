@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
+#include "platform/desktop.h"
 #include "tools/korvite/tool.h"
 
 // The temporary files being written, so that an interrupted run removes them.
@@ -58,6 +60,13 @@ bool read_whole_file(const std::string& path, std::vector<uint8_t>* bytes, std::
     if (!ok) *error = strerror(errno);
     fclose(f);
     return ok;
+}
+
+std::string own_folder() {
+    std::string path(os_modulefilename(nullptr, 0), '\0');
+    if (path.empty()) return ".";
+    os_modulefilename(path.data(), static_cast<uint32_t>(path.size() + 1));
+    return std::filesystem::path(path).parent_path().string();
 }
 
 std::vector<uint8_t> read_file(const std::string& path) {

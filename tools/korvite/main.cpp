@@ -10,14 +10,14 @@
 
 // Each row is defined in its verb's own file.
 extern const command pack_verb, list_verb, cat_verb, decode_verb, fit_verb, check_verb, show_verb,
-    make_verb;
+    make_verb, web_verb;
 
 namespace {
 
 // One row a verb, in the order the help lists them: adding a verb is adding
 // its file and its row.
-const command* const verbs[] = {&pack_verb, &list_verb,  &cat_verb,  &decode_verb,
-                                &fit_verb,  &check_verb, &show_verb, &make_verb};
+const command* const verbs[] = {&pack_verb,  &list_verb, &cat_verb,  &decode_verb, &fit_verb,
+                                &check_verb, &show_verb, &make_verb, &web_verb};
 
 const command* find_verb(const char* name) {
     for (const command* c : verbs)

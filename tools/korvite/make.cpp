@@ -15,17 +15,15 @@
 
 #include "app/disk.h"
 #include "app/title.h"
-#include "platform/desktop.h"
 #include "tools/artgen/disk.h"
 #include "tools/artgen/text.h"
 #include "tools/korvite/modules.h"
 #include "tools/korvite/options.h"
 #include "tools/korvite/pack.h"
+#include "tools/korvite/player.h"
 #include "tools/korvite/tool.h"
 
 namespace {
-
-constexpr const char* player_name = "musicdisk-bare";
 
 struct make_options {
     const char* modules = nullptr;
@@ -137,45 +135,28 @@ std::vector<module> read_modules(const make_options& o, disk_info& disk) {
     return modules;
 }
 
-// The folder the running korvite lies in.
-std::string own_folder() {
-    std::string path(os_modulefilename(nullptr, 0), '\0');
-    if (path.empty()) return ".";
-    os_modulefilename(path.data(), static_cast<uint32_t>(path.size() + 1));
-    return std::filesystem::path(path).parent_path().string();
-}
-
 // The player named with --player, else the one beside korvite (a build tree),
 // else the one in korvite's installed folder of programs (libexec).
 std::string find_player(const make_options& o) {
     if (o.player) return o.player;
-    std::string folder = own_folder();
-    std::string beside = folder + "/" + player_name;
-    std::string installed = folder + "/" + KORVITE_PLAYER_FOLDER + "/" + player_name;
-    for (const std::string& path : {beside, installed})
-        if (is_file(path)) return path;
-    die("no player %s beside korvite (%s) or in its installed folder (%s); name one with --player "
-        "FILE",
-        player_name, beside.c_str(), installed.c_str());
+    std::string found = korvite_player();
+    if (found.empty())
+        die("no player musicdisk-bare beside korvite (%s) or in its installed folder (%s); name "
+            "one with --player FILE",
+            player_beside().c_str(), player_installed().c_str());
+    return found;
 }
 
 // Writes the title into the player's caption field: the 40 bytes of the
 // compiled title line, found exactly once.
 void set_title(std::vector<uint8_t>& player, const std::string& path, const std::string& title) {
-    const uint8_t* field = reinterpret_cast<const uint8_t*>(title_line);
-    static_assert(sizeof title_line == title_field);
-    size_t count = 0, at = 0;
-    for (auto it = player.begin();
-         (it = std::search(it, player.end(), field, field + title_field)) != player.end(); ++it) {
-        at = static_cast<size_t>(it - player.begin());
-        count++;
-    }
+    size_t count = 0, at = title_offset(player, &count);
     if (count != 1)
         die("%s holds the player's title line \"%s\" %zu times, not once: it is not the player "
             "korvite was built with",
             path.c_str(), title_line, count);
-    std::fill_n(player.begin() + at, title_field, 0);
-    std::copy(title.begin(), title.end(), player.begin() + at);
+    std::fill_n(player.begin() + static_cast<ptrdiff_t>(at), title_field, 0);
+    std::copy(title.begin(), title.end(), player.begin() + static_cast<ptrdiff_t>(at));
 }
 
 // The folder of OUT, where the modules go too. What cannot be written (a file

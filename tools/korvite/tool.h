@@ -44,6 +44,9 @@ void say(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // loads as.
 void print_row(const archive_row& row);
 
+// The folder the running korvite lies in ("." when its path cannot be had).
+std::string own_folder();
+
 // The whole file into *bytes; false, with the system's reason in *error, when
 // it cannot be read.
 bool read_whole_file(const std::string& path, std::vector<uint8_t>* bytes, std::string* error);
