@@ -20,6 +20,7 @@ au_music music = 0;
 au_sync music_sync = 0;
 int32_t music_length = 0;
 std::atomic<uint32_t> song_ended{0};
+std::atomic<uint32_t> end_heard{0};
 uint32_t time_start = 0, pause_start = 0, pause_total = 0;
 
 namespace {
@@ -149,17 +150,21 @@ void play_on() {
     cur_screen = shown;
 }
 
-// The link code under the mouse. The position is in client pixels; a client
-// area of another size than the map (a stretched fullscreen window) shows the
-// frame scaled, so the position is scaled back. Outside the map: no link.
+// The link code under the mouse. The position is in client pixels; the frame
+// shows on a part of the client area (v_framerect), scaled, so the position is
+// taken back to the frame the way the stretch maps a pixel. Outside the frame
+// (past the map, on a border, an empty client area): no link.
 int32_t link_under_mouse() {
     os_rect client;
     os_getclientrect(s_hwnd, &client);
-    int64_t width = client.right - client.left, height = client.bottom - client.top;
+    os_rect frame = v_framerect(client.right - client.left, client.bottom - client.top);
+    int64_t width = frame.right - frame.left, height = frame.bottom - frame.top;
     if (width <= 0 || height <= 0) return 0;
-    int64_t x = int64_t{s_mousex.load(std::memory_order_relaxed)} * map_width / width;
-    int64_t y = int64_t{s_mousey.load(std::memory_order_relaxed)} * map_height / height;
-    if (x < 0 || x >= map_width || y < 0 || y >= map_height) return 0;
+    int64_t dx = s_mousex.load(std::memory_order_relaxed) - frame.left;
+    int64_t dy = s_mousey.load(std::memory_order_relaxed) - frame.top;
+    if (dx < 0 || dy < 0) return 0;
+    int64_t x = dx * map_width / width, y = dy * map_height / height;
+    if (x >= map_width || y >= map_height) return 0;
     return links[y * map_width + x];
 }
 
@@ -178,6 +183,7 @@ void music_init() {
 int32_t music_play(const char* name) {
     if (!name) return 0;
     song_ended.store(0, std::memory_order_relaxed);
+    end_heard.store(0, std::memory_order_relaxed);
     if (music_sync) au_channelremovesync(music, music_sync);
     au_stop();
     if (music) au_musicfree(music);
@@ -195,7 +201,8 @@ int32_t music_play(const char* name) {
 }
 
 void music_ended(uint32_t, uint32_t, uint32_t, uint32_t) {
-    song_ended.store(1, std::memory_order_relaxed);
+    end_heard.store(s_gettime(), std::memory_order_relaxed);
+    song_ended.store(1, std::memory_order_release);
 }
 
 void music_done() {

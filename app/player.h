@@ -10,14 +10,17 @@
 
 #include "platform/audio.h"
 
-// Written by the player thread alone, except song_ended, which the audio
-// library's end sync sets on a thread of its own.
+// Written by the player thread alone, except song_ended and end_heard, which
+// the audio library's end sync sets on a thread of its own.
 extern int32_t cur_screen;                // screen shown, an index into screens
 extern int32_t cur_song;                  // screen whose module is loaded; -1 until one starts
 extern au_music music;                    // the loaded module; 0 while none
 extern au_sync music_sync;                // its end sync; 0 while none
 extern int32_t music_length;              // the loaded module's length in orders
 extern std::atomic<uint32_t> song_ended;  // 1 once the module has played to its end
+// s_gettime when the end was heard, set with song_ended, until the play time
+// takes it (draw_time); 0: none.
+extern std::atomic<uint32_t> end_heard;
 // s_gettime values: when the module started, when the pause began (0: not
 // paused), and the time spent paused since the module started.
 extern uint32_t time_start, pause_start, pause_total;
@@ -42,7 +45,7 @@ void music_init();
 // is fatal.
 int32_t music_play(const char* name);
 
-// The end sync's procedure: sets song_ended.
+// The end sync's procedure: notes the clock in end_heard, then sets song_ended.
 void music_ended(uint32_t sync, uint32_t channel, uint32_t data, uint32_t user);
 
 // Stops the output, releases the audio library and withdraws the desktop's

@@ -33,13 +33,24 @@ glyph glyph_of(char c) {
 // bound keeps a wait that something else should have ended short.
 constexpr uint32_t still_when_stopped = 1000;
 
-// The time to draw, and how long it stays so, from one reading of the clock:
-// the next second comes 1000 - elapsed % 1000 ms later.
-uint32_t update_seconds() {
-    if (cur_song == -1 || song_ended.load(std::memory_order_relaxed) != 0)
-        return still_when_stopped;
-    shown_ms = play_time(s_gettime());
+void show(uint32_t ms) {
+    shown_ms = ms;
     shown_seconds = static_cast<int32_t>(shown_ms * 0.001);
+}
+
+// The time to draw, and how long it stays so, from one reading of the clock:
+// the next second comes 1000 - elapsed % 1000 ms later. Once the song has
+// ended, the time stops where the clock stood when its end was heard: the
+// pass that would have drawn the last second may come only after the end.
+uint32_t update_seconds() {
+    if (cur_song == -1) return still_when_stopped;
+    if (song_ended.load(std::memory_order_acquire) != 0) {
+        // Pauses count up to the end: none that began after it has ended yet.
+        if (uint32_t at = end_heard.exchange(0, std::memory_order_relaxed))
+            show(at - time_start - pause_total);
+        return still_when_stopped;
+    }
+    show(play_time(s_gettime()));
     return pause_start != 0 ? still_when_stopped : 1000 - shown_ms % 1000;
 }
 

@@ -1,6 +1,6 @@
 // What a playing disk costs: the built music disk under an X server of its own
-// (Xvfb 1280x1024x24), song 1 started by a click on its link, then over a span
-// of seconds the CPU time of the disk and of the X server as shares of one
+// (Xvfb 1280x1024x24 unless told), song 1 started by a click on its link, then over a span of
+// seconds the CPU time of the disk and of the X server as shares of one
 // core (and of the disk's main, player and audio threads), the player's waits
 // per second (one per present once presents are paced) and the frames sent to
 // the X server per second (counted by frame_probe); the same with the window
@@ -12,6 +12,9 @@
 //
 // DISK is this build's musicdisk unless given (an older build's, to compare);
 // it runs in its own directory, which holds the tunes. SECONDS defaults to 10.
+// KORVITE_BENCH_SCREEN=1280x1024,3840x2160 measures on each of those screens in
+// turn, side by side in one run (on 3840 x 2160 the window shows the frame
+// twice over).
 #include <fcntl.h>
 #include <libopenmpt/libopenmpt.h>
 #include <sys/mman.h>
@@ -95,12 +98,34 @@ class frame_counter {
     std::atomic<uint64_t>* word_ = nullptr;
 };
 
+struct screen {
+    int width = 1280, height = 1024;
+};
+
+// The screens KORVITE_BENCH_SCREEN names ("WxH,WxH..."), or 1280 x 1024;
+// empty when one does not read.
+std::vector<screen> screens_asked() {
+    const char* asked = getenv("KORVITE_BENCH_SCREEN");
+    if (!asked) return {screen{}};
+    std::vector<screen> all;
+    for (const char* p = asked; *p;) {
+        screen s;
+        int used = 0;
+        if (sscanf(p, "%dx%d%n", &s.width, &s.height, &used) != 2 || s.width <= 0 || s.height <= 0)
+            return {};
+        all.push_back(s);
+        p += used;
+        if (*p == ',') ++p;
+    }
+    return all;
+}
+
 // One run on a fresh server: song 1 playing, visible or minimised.
 bool measure(const std::string& program, const std::vector<std::string>& switches, double seconds,
-             bool minimised, shares* out) {
+             bool minimised, const screen& size, shares* out) {
     bool gdi = std::find(switches.begin(), switches.end(), "-gdi") != switches.end();
     frame_counter counter;
-    x_server x(24, minimised, 1280, 1024);
+    x_server x(24, minimised, size.width, size.height);
     if (!counter.ok() || !x.ok()) return false;
     std::vector<std::string> argv{program};
     argv.insert(argv.end(), switches.begin(), switches.end());
@@ -173,19 +198,28 @@ int main(int argc, char** argv) {
     double seconds = argc > 2 ? atof(argv[2]) : 10.0;
     std::vector<std::string> switches(argv + std::min(argc, 3), argv + argc);
     std::string dir = std::filesystem::path(program).parent_path().string();
+    std::vector<screen> sizes = screens_asked();
+    if (sizes.empty()) {
+        fprintf(stderr, "disk_cpu: KORVITE_BENCH_SCREEN takes screens as WxH,WxH\n");
+        return 2;
+    }
     printf("%s, %.0f s per figure; shares of one core\n", program.c_str(), seconds);
     fflush(stdout);
     for (bool minimised : {false, true}) {
-        shares s{};
-        if (!measure(program, switches, seconds, minimised, &s)) {
-            fprintf(stderr, "disk_cpu: the disk did not run, or song 1 did not start\n");
-            return 1;
+        for (const screen& size : sizes) {
+            shares s{};
+            if (!measure(program, switches, seconds, minimised, size, &s)) {
+                fprintf(stderr, "disk_cpu: the disk did not run, or song 1 did not start\n");
+                return 1;
+            }
+            printf("%-9s %4dx%-4d disk %5.2f %% (main %.2f, player %.2f, audio %.2f)  "
+                   "X server %5.2f %%  both %5.2f %%  %6.1f player waits/s  "
+                   "%6.1f frames sent/s\n",
+                   minimised ? "minimised" : "visible", size.width, size.height, 100 * s.disk,
+                   100 * s.main, 100 * s.player, 100 * s.audio, 100 * s.server,
+                   100 * (s.disk + s.server), s.presents_per_second, s.frames_per_second);
+            fflush(stdout);
         }
-        printf("%-9s disk %5.2f %% (main %.2f, player %.2f, audio %.2f)  X server %5.2f %%  "
-               "both %5.2f %%  %6.1f player waits/s  %6.1f frames sent/s\n",
-               minimised ? "minimised" : "visible", 100 * s.disk, 100 * s.main, 100 * s.player,
-               100 * s.audio, 100 * s.server, 100 * (s.disk + s.server), s.presents_per_second,
-               s.frames_per_second);
     }
     double floor = sound_floor(dir + "/tune01.it");
     printf("libopenmpt alone: %.3f %% (%.2f ms of CPU per second of music)\n", 100 * floor,

@@ -1,12 +1,13 @@
 // The long run: the built disk with "-continuous" under an X server and on a
-// session bus of its own plays all twelve songs through (SDL's dummy audio driver, at the real
-// pace: over twenty minutes for the default disk). Down starts song 1; from then on the play time
-// is read back from the window ten times a second. Reported: the disk's resident memory once song 1
-// plays and once song 12 has ended (goal: no growth beyond 1 MB), and for each song the play time
-// drawn last beside its length as libopenmpt reads it (goal: under one second apart). The time is
-// drawn in whole seconds, truncated, so a length just above a whole second (99.008 s) is drawn at
-// its end as the second before; beside it stands the time the song was seen to play, from the first
-// reading of its 0:00 to the first of the next song's, to a tenth of a second.
+// session bus of its own plays all twelve songs through into a PulseAudio server of its own (the
+// disk's own stream, as on a desktop, unless SDL_AUDIODRIVER names one of SDL's drivers; at the
+// real pace: over twenty minutes for the default disk). Down starts song 1; from then on the play
+// time is read back from the window ten times a second. Reported: the disk's resident memory once
+// song 1 plays and once song 12 has ended (goal: no growth beyond 1 MB), and for each song the play
+// time drawn last beside its length as libopenmpt reads it (goal: under one second apart). The time
+// is drawn in whole seconds, truncated, so a length just above a whole second (99.008 s) is drawn
+// at its end as the second before; beside it stands the time the song was seen to play, from the
+// first reading of its 0:00 to the first of the next song's, to a tenth of a second.
 //
 //   play_all [DISK]
 //
@@ -22,6 +23,7 @@
 
 #include "tests/e2e_support.h"
 #include "tests/module_file.h"
+#include "tests/pulse_server.h"
 #include "tests/session_bus.h"
 #include "tests/xserver.h"
 
@@ -84,9 +86,18 @@ int main(int argc, char** argv) {
     // The disk tells its status on a bus of this program's own: "Stopped"
     // once song 12 has ended.
     session_bus bus;
+    // An empty SDL_AUDIODRIVER leaves the choice to the disk, which plays
+    // into the server's stream; one the caller names (pulseaudio: SDL's own
+    // device on the same server) is kept, to compare.
+    pulse_server pulse;
+    if (!getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "", 1);
     x_server x(24, false, 1280, 1024);
     e2e::disk disk({"-continuous"}, dir, program, false);
     std::string id = disk.window();
+    if (!pulse.ok()) {
+        fprintf(stderr, "play_all: the PulseAudio server did not start\n");
+        return 1;
+    }
     if (!bus.ok() || !x.ok() || id.empty() ||
         !e2e::wait_for_frame(id, e2e::expected_frame(0, "0:00"), 24, false).empty()) {
         fprintf(stderr, "play_all: the disk did not show its intro\n%s", disk.errors().c_str());

@@ -1,8 +1,10 @@
 // Frames per second through the DirectDraw-style and the GDI-style paths under
 // an X server of our own (depth 24, or KORVITE_BENCH_DEPTH), beside SDL's own
-// blit of the same frame onto the same window's surface. These run on the main
-// thread, where presents are not paced; each frame differs from the last in
-// one pixel, so that every one is shown. The last figures are the product's
+// blit of the same frame onto the same window's surface (scaled to it).
+// KORVITE_BENCH_SCALE=2 makes the window twice the frame's size on a 3840 x 2160
+// screen, as a window opens there. These run on the main thread, where presents
+// are not paced; each frame differs from the last in one pixel, so that every
+// one is shown. The last figures are the product's
 // road, where another thread presents, held to the display's refresh, and the
 // main thread serves it.
 #include <benchmark/benchmark.h>
@@ -76,7 +78,7 @@ void BM_SdlBlitSameFrame(benchmark::State& state) {
     SDL_Surface* source =
         SDL_CreateRGBSurfaceWithFormatFrom(v_buffer, 660, 300, 16, 1320, SDL_PIXELFORMAT_RGB565);
     for (auto _ : state) {
-        SDL_BlitSurface(source, nullptr, SDL_GetWindowSurface(window), nullptr);
+        SDL_BlitScaled(source, nullptr, SDL_GetWindowSurface(window), nullptr);
         SDL_UpdateWindowSurface(window);
     }
     SDL_FreeSurface(source);
@@ -110,9 +112,11 @@ BENCHMARK(BM_SdlBlitSameFrame)->MinTime(1.0);
 
 int main(int argc, char** argv) {
     const char* depth = getenv("KORVITE_BENCH_DEPTH");
-    x_server x(depth ? atoi(depth) : 24);
+    const char* scale = getenv("KORVITE_BENCH_SCALE");
+    int32_t k = scale && atoi(scale) > 1 ? atoi(scale) : 1;
+    x_server x(depth ? atoi(depth) : 24, false, k > 1 ? 3840 : 1280, k > 1 ? 2160 : 1024);
     if (!x.ok()) return 1;
-    if (!open_window()) return 1;
+    if (!open_window(k)) return 1;
     use_path(false);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,7 +1,8 @@
 // The nearest-pixel stretch of one 660 x 300 frame of 5-6-5 onto a window
-// surface of 0x00RRGGBB: one to one (a window), over 1920 x 1080 and over
-// 3840 x 2160 (fullscreen on the GDI-style path), and the same-layout copy of
-// the DirectDraw-style blit; each beside memcpy of as many output bytes.
+// surface of 0x00RRGGBB: one to one (a window), twice over (the window on a
+// 3840 x 2160 desktop), over 1920 x 1080 and over 3840 x 2160 (fullscreen on
+// the GDI-style path), and the same-layout copy of the DirectDraw-style blit;
+// each beside memcpy of as many output bytes.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -59,12 +60,15 @@ void BM_MemcpyOutput(benchmark::State& state) {
 
 BENCHMARK(BM_Stretch)
     ->Args({660, 300, 0})
+    ->Args({1320, 600, 0})
+    ->Args({1320, 600, 1})
     ->Args({1920, 1080, 0})
     ->Args({3840, 2160, 0})
     ->Args({3840, 2160, 1})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MemcpyOutput)
     ->Args({660, 300})
+    ->Args({1320, 600})
     ->Args({1920, 1080})
     ->Args({3840, 2160})
     ->Unit(benchmark::kMicrosecond);

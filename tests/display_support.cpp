@@ -5,9 +5,9 @@
 #include "tests/engine.h"
 #include "video/display.h"
 
-bool open_window() {
+bool open_window(int32_t scale) {
     engine_init();
     h_init(16 << 20);
     v_setframe(nullptr, 660, 300, 16);
-    return engine_window(v_width, v_height) != nullptr;
+    return engine_window(scale * v_width, scale * v_height) != nullptr;
 }

@@ -5,6 +5,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -25,22 +26,34 @@ inline bool silent(const std::vector<uint8_t>& sound) {
     return true;
 }
 
+// The output path the switches lead to under Xvfb, whose only display mode
+// is the screen's own: "-gdi", and fullscreen (which finds no 660 x 300 mode),
+// take the GDI-style path.
+inline bool gdi_path(const std::vector<std::string>& args) {
+    auto has = [&](const char* name) {
+        for (std::string a : args) {
+            for (char& c : a) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+            if (a.size() > 1 && (a[0] == '-' || a[0] == '/') && a.substr(1) == name) return true;
+        }
+        return false;
+    };
+    return has("gdi") || (has("fullscreen") && !has("windowed"));
+}
+
 // The disk on a server of its own; screens seen and clicks made as a user
-// would, on a window of the screen's size when fullscreen.
+// would, on the frame's place in the window (where: the whole window unless
+// told).
 struct session {
     explicit session(std::vector<std::string> args = {}, std::string dir = e2e::build_dir(),
                      std::string program = e2e::disk_program(), int screen_width = 1280,
-                     int screen_height = 1024)
-        : x(24, false, screen_width, screen_height), disk(args, dir, program), id(disk.window()) {
-        for (const std::string& a : args)
-            if (a == "-fullscreen") width = screen_width, height = screen_height;
-        gdi = width != 660;  // a stretched frame is the GDI-style path's
-    }
+                     int screen_height = 1024, e2e::place where = {})
+        : x(24, false, screen_width, screen_height), disk(args, dir, program), id(disk.window()),
+          where(where), gdi(gdi_path(args)) {}
 
     // The play time now, "?" if it does not read.
     std::string time() {
         xwd_image image;
-        return xwd_read(id, &image) ? e2e::read_time(image, 24, gdi) : "?";
+        return xwd_read(id, &image) ? e2e::read_time(image, 24, gdi, where) : "?";
     }
     int seconds() { return e2e::seconds_of(time()); }
 
@@ -54,9 +67,10 @@ struct session {
             if (!xwd_read(id, &image)) {
                 last = "no picture read";
             } else {
-                std::string t = e2e::read_time(image, 24, gdi);
+                std::string t = e2e::read_time(image, 24, gdi, where);
                 last = t == "?" ? "no play time read"
-                                : e2e::differences(image, e2e::expected_frame(screen, t), 24, gdi);
+                                : e2e::differences(image, e2e::expected_frame(screen, t), 24, gdi,
+                                                   where);
             }
             if (last.empty() || std::chrono::steady_clock::now() >= deadline) return last;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -102,7 +116,7 @@ struct session {
     void click(int code, int repeat = 1) {
         e2e::spot at = e2e::link_spot(code);
         ASSERT_GE(at.x, 0) << "no area of code " << code << " in the link map";
-        e2e::click(id, at, width, height, repeat);
+        e2e::click(id, at, where, repeat);
     }
 
     int quit() {
@@ -113,8 +127,8 @@ struct session {
     x_server x;
     e2e::disk disk;
     std::string id;
-    int width = 660, height = 300;
-    bool gdi = false;
+    e2e::place where;
+    bool gdi;
 };
 
 }  // namespace e2e

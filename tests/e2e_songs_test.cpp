@@ -177,6 +177,32 @@ TEST(E2eSongs, KeysChooseSongsAndPauseThem) {
     EXPECT_EQ(s.quit(), 0) << s.disk.errors();
 }
 
+// The keyboard's media keys reach the disk as the desktop's media commands do:
+// Next and Previous choose songs round the list, Play pauses and resumes, Stop
+// pauses; Mute is left to the desktop.
+TEST(E2eSongs, MediaKeysActAsTheDesktopsMediaCommands) {
+    session s;
+    ASSERT_FALSE(s.id.empty()) << s.disk.errors();
+    ASSERT_EQ(s.shows(intro), "");
+    x_press(s.id, "XF86AudioNext", false);
+    EXPECT_EQ(s.shows(1), "");
+    EXPECT_TRUE(s.playing());
+    x_press(s.id, "XF86AudioPrev", false);
+    EXPECT_EQ(s.shows(12), "");
+    EXPECT_TRUE(s.playing());
+
+    x_press(s.id, "XF86AudioPlay", false);
+    EXPECT_TRUE(s.quiet()) << "sound after Play paused";
+    x_press(s.id, "XF86AudioPlay", false);
+    EXPECT_TRUE(s.playing());
+    x_press(s.id, "XF86AudioMute", false);
+    EXPECT_TRUE(s.playing());
+    x_press(s.id, "XF86AudioStop", false);
+    EXPECT_TRUE(s.quiet()) << "sound after Stop";
+    EXPECT_EQ(s.shows(12), "");
+    EXPECT_EQ(s.quit(), 0) << s.disk.errors();
+}
+
 // Playing on: song 1, stepped to its last order, ends within it and song 2
 // follows on its own screen, with its time from 0:00.
 TEST(E2eSongs, PlayingOnTheNextSongFollowsTheEnd) {

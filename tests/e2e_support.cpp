@@ -201,18 +201,29 @@ static uint32_t value_mask(int depth) {
     return depth == 24 ? 0xFFFFFF : depth == 16 ? 0xFFFF : 0x7FFF;
 }
 
+// The whole image for a place of width 0.
+static place within(const xwd_image& image, place where) {
+    return where.width == 0 ? place{0, 0, image.width, image.height} : where;
+}
+
 std::string differences(const xwd_image& image, const std::vector<uint16_t>& frame, int depth,
-                        bool gdi) {
-    if (image.width <= 0 || image.height <= 0 || frame.size() != size_t{width * height})
+                        bool gdi, place where) {
+    where = within(image, where);
+    if (image.width <= 0 || image.height <= 0 || frame.size() != size_t{width * height} ||
+        where.width <= 0 || where.height <= 0)
         return "no picture read";
     uint32_t mask = value_mask(depth);
     int64_t wrong = 0;
     std::string first;
     for (int32_t ty = 0; ty < image.height; ++ty)
         for (int32_t tx = 0; tx < image.width; ++tx) {
-            int fx = static_cast<int>(int64_t{tx} * width / image.width);
-            int fy = static_cast<int>(int64_t{ty} * height / image.height);
-            uint32_t want = shown(frame[fy * width + fx], depth, gdi);
+            int32_t dx = tx - where.x, dy = ty - where.y;
+            uint32_t want = 0;  // black around the frame
+            if (dx >= 0 && dy >= 0 && dx < where.width && dy < where.height) {
+                int fx = static_cast<int>(int64_t{dx} * width / where.width);
+                int fy = static_cast<int>(int64_t{dy} * height / where.height);
+                want = shown(frame[fy * width + fx], depth, gdi);
+            }
             uint32_t got = image.pixel(tx, ty) & mask;
             if (got == want) continue;
             if (wrong++ == 0) {
@@ -226,12 +237,13 @@ std::string differences(const xwd_image& image, const std::vector<uint16_t>& fra
 }
 
 std::string wait_for_frame(const std::string& id, const std::vector<uint16_t>& frame, int depth,
-                           bool gdi, int timeout_ms) {
+                           bool gdi, int timeout_ms, place where) {
     auto deadline = clock_type::now() + std::chrono::milliseconds(timeout_ms);
     std::string last = "no window";
     while (!id.empty()) {
         xwd_image image;
-        last = xwd_read(id, &image) ? differences(image, frame, depth, gdi) : "no picture read";
+        last =
+            xwd_read(id, &image) ? differences(image, frame, depth, gdi, where) : "no picture read";
         if (last.empty() || clock_type::now() >= deadline) break;
         std::this_thread::sleep_for(50ms);
     }
@@ -241,37 +253,44 @@ std::string wait_for_frame(const std::string& id, const std::vector<uint16_t>& f
 // ---- the play time read back --------------------------------------------
 
 // The window pixel that shows frame pixel (x, y): with the frame stretched by
-// the nearest pixel, the first window column and row that take it.
-static uint32_t frame_pixel(const xwd_image& image, int x, int y, uint32_t mask) {
-    int32_t tx = static_cast<int32_t>((int64_t{x} * image.width + width - 1) / width);
-    int32_t ty = static_cast<int32_t>((int64_t{y} * image.height + height - 1) / height);
+// the nearest pixel onto its place, the first window column and row that take it.
+static uint32_t frame_pixel(const xwd_image& image, const place& where, int x, int y,
+                            uint32_t mask) {
+    int32_t tx = where.x + static_cast<int32_t>((int64_t{x} * where.width + width - 1) / width);
+    int32_t ty = where.y + static_cast<int32_t>((int64_t{y} * where.height + height - 1) / height);
     return image.pixel(tx, ty) & mask;
 }
 
-static bool glyph_at(const xwd_image& image, int x, char c, int depth, bool gdi) {
+static bool glyph_at(const xwd_image& image, const place& where, int x, char c, int depth,
+                     bool gdi) {
     glyph g = glyph_of(c);
     uint32_t mask = value_mask(depth);
     for (int r = 0; r < 12; ++r)
         for (int k = 0; k < g.width; ++k)
-            if (frame_pixel(image, x + k, 38 + r, mask) != shown(font_pixel(g, r, k), depth, gdi))
+            if (frame_pixel(image, where, x + k, 38 + r, mask) !=
+                shown(font_pixel(g, r, k), depth, gdi))
                 return false;
     return true;
 }
 
-static char digit_at(const xwd_image& image, int x, int depth, bool gdi) {
+static char digit_at(const xwd_image& image, const place& where, int x, int depth, bool gdi) {
     for (char c = '0'; c <= '9'; ++c)
-        if (glyph_at(image, x, c, depth, gdi)) return c;
+        if (glyph_at(image, where, x, c, depth, gdi)) return c;
     return 0;
 }
 
-std::string read_time(const xwd_image& image, int depth, bool gdi) {
-    if (image.width < width || image.height < height || art().digits.width != font_width)
+std::string read_time(const xwd_image& image, int depth, bool gdi, place where) {
+    where = within(image, where);
+    bool inside = where.x >= 0 && where.y >= 0 && where.x + where.width <= image.width &&
+                  where.y + where.height <= image.height;
+    if (!inside || where.width < width || where.height < height || art().digits.width != font_width)
         return "?";
-    char ones = digit_at(image, 502, depth, gdi), tens = digit_at(image, 494, depth, gdi);
-    if (!ones || !tens || !glyph_at(image, 490, ':', depth, gdi)) return "?";
+    char ones = digit_at(image, where, 502, depth, gdi),
+         tens = digit_at(image, where, 494, depth, gdi);
+    if (!ones || !tens || !glyph_at(image, where, 490, ':', depth, gdi)) return "?";
     std::string minutes;
     for (int x = 482; x >= 0; x -= 8) {
-        char d = digit_at(image, x, depth, gdi);
+        char d = digit_at(image, where, x, depth, gdi);
         if (!d) break;
         minutes.insert(minutes.begin(), d);
     }
@@ -318,11 +337,15 @@ spot link_spot(int code) {
     return best;
 }
 
-void click(const std::string& id, spot at, int window_width, int window_height, int repeat) {
+void click(const std::string& id, spot at, place where, int repeat) {
+    if (where.width == 0) {
+        x_geometry g = x_geometry_of(id);
+        where = place{0, 0, g.width, g.height};
+    }
     // The middle of the window pixels that show this frame pixel. No --sync: it
     // waits for the pointer to move, for ever when it is there already.
-    int x = static_cast<int>((2 * int64_t{at.x} + 1) * window_width / (2 * width));
-    int y = static_cast<int>((2 * int64_t{at.y} + 1) * window_height / (2 * height));
+    int x = where.x + static_cast<int>((2 * int64_t{at.x} + 1) * where.width / (2 * width));
+    int y = where.y + static_cast<int>((2 * int64_t{at.y} + 1) * where.height / (2 * height));
     x_command("xdotool mousemove --window " + id + " " + std::to_string(x) + " " +
                   std::to_string(y) + " click --repeat " + std::to_string(repeat) + " --delay 40 1",
               10 + repeat / 10);

@@ -67,18 +67,25 @@ std::vector<uint16_t> expected_frame(int screen, const std::string& time);
 // or 15, for the DirectDraw-style converters or the GDI-style stretch.
 uint32_t shown(uint16_t pixel, int depth, bool gdi);
 
-// Every window pixel against the frame stretched to the window's size by the
-// nearest pixel. Empty when all agree, otherwise what differs, for a message.
+// Where the frame shows in the window, in window pixels; the rest of the
+// window is black. Width 0 stands for the whole window.
+struct place {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// Every window pixel against the frame stretched onto its place by the
+// nearest pixel, and black around it. Empty when all agree, otherwise what
+// differs, for a message.
 std::string differences(const xwd_image& image, const std::vector<uint16_t>& frame, int depth,
-                        bool gdi);
+                        bool gdi, place where = {});
 // Reads the window back until it shows the frame or timeout_ms pass; empty when
 // it does, otherwise the differences last seen.
 std::string wait_for_frame(const std::string& id, const std::vector<uint16_t>& frame, int depth,
-                           bool gdi, int timeout_ms = 8000);
+                           bool gdi, int timeout_ms = 8000, place where = {});
 
 // The play time drawn in the window ("0:07"), read glyph by glyph from the
 // right edge of the time; "?" where no glyph of the font matches.
-std::string read_time(const xwd_image& image, int depth, bool gdi);
+std::string read_time(const xwd_image& image, int depth, bool gdi, place where = {});
 // Seconds of a time as read_time gives it; -1 for one that did not read.
 int seconds_of(const std::string& time);
 
@@ -92,10 +99,10 @@ spot link_spot(int code);
 // The link code of the map at a frame pixel.
 int link_code(int x, int y);
 
-// Clicks the left button repeat times on a frame pixel of the window, scaled to
-// a window of width x height pixels as the stretch shows it. Clicks of a
+// Clicks the left button repeat times on a frame pixel of the window, in the
+// middle of the window pixels that show it on the frame's place. Clicks of a
 // repeat come 40 ms apart, so that the player takes each on a pass of its own.
-void click(const std::string& id, spot at, int width = 660, int height = 300, int repeat = 1);
+void click(const std::string& id, spot at, place where = {}, int repeat = 1);
 
 // The first song played and the disk ended as a listener does: a click on the
 // song's entry in the window, its sound heard within eight seconds (SDL's disk

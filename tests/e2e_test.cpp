@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/title.h"
+#include "tests/e2e_session.h"
 #include "tests/e2e_support.h"
 #include "tests/scratch.h"
 #include "tests/xserver.h"
@@ -105,6 +106,54 @@ INSTANTIATE_TEST_SUITE_P(E2e, Fullscreen,
                          ::testing::Values(screen{"-fullscreen", 1024, 768},
                                            screen{"-gdi /FullScreen", 1024, 768},
                                            screen{"-gdi -fullscreen", 3840, 2160}));
+
+// Link codes of the screens these tests go to: the intro is screen 0, the
+// credits screen 14 with code 15.
+constexpr int intro = 0, credits = 14, code_credits = 15;
+
+// Where the frame goes on large screens, on both output paths. A desktop 2640
+// pixels wide or more gets a window of the frame at a whole multiple, every
+// pixel read back being the frame's repeated scale x scale times; fullscreen
+// with "-aspect" keeps the frame in proportion, as large as fits, in the
+// middle of the screen with black around it (above and below on a screen
+// wider than the frame, left and right on one narrower). Either way a click
+// in the middle of the window pixels of a link area's middle acts on that link.
+struct placed {
+    int screen_width, screen_height;
+    const char* switches;
+    int window_width, window_height;
+    e2e::place where;  // of the frame on the window; width 0: all of it
+};
+
+void PrintTo(const placed& p, std::ostream* out) {
+    *out << "\"" << p.switches << "\" on " << p.screen_width << "x" << p.screen_height;
+}
+
+class LargeScreen : public ::testing::TestWithParam<placed> {};
+
+TEST_P(LargeScreen, ShowsTheFrameInItsPlaceAndClicksActWhereTheyLand) {
+    const placed& p = GetParam();
+    e2e::session s(words(p.switches), e2e::build_dir(), e2e::disk_program(), p.screen_width,
+                   p.screen_height, p.where);
+    ASSERT_FALSE(s.id.empty()) << s.disk.errors();
+    x_geometry g = x_geometry_of(s.id);
+    EXPECT_EQ(g.width, p.window_width);
+    EXPECT_EQ(g.height, p.window_height);
+    EXPECT_EQ(s.shows(intro), "");
+    s.click(code_credits);
+    EXPECT_EQ(s.shows(credits), "");
+    EXPECT_EQ(s.quit(), 0) << s.disk.errors();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    E2e, LargeScreen,
+    ::testing::Values(placed{1280, 1024, "", 660, 300, {}},
+                      placed{1280, 1024, "-gdi", 660, 300, {}},
+                      placed{3840, 2160, "", 1320, 600, {}},
+                      placed{3840, 2160, "/GDI", 1320, 600, {}},
+                      placed{3840, 2160, "-fullscreen -windowed", 1320, 600, {}},
+                      placed{1280, 1024, "-fullscreen -Aspect", 1280, 1024, {0, 221, 1280, 582}},
+                      placed{800, 300, "-fullscreen -aspect", 800, 300, {70, 0, 660, 300}}));
 
 // On an 8-bit display neither path can present: the program says so in its
 // fatal box, which the user dismisses, and ends with 1.

@@ -48,6 +48,7 @@ void engine_reset() {
     v_format = v_pixelformat{};
     v_buffers[0] = v_buffers[1] = v_buffer = nullptr;
     v_fullscreen = 0;
+    v_aspect = 0;
     dx_convert = nullptr;
     // pictures/picture.h
     l_width = l_height = 0;
@@ -63,6 +64,7 @@ void engine_reset() {
     music_sync = 0;
     music_length = 0;
     song_ended = 0;
+    end_heard = 0;
     time_start = pause_start = pause_total = 0;
     shown_ms = 0;
     shown_seconds = 0;

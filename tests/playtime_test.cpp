@@ -183,4 +183,41 @@ TEST(PlayTime, TheLastTimeStandsOnceTheSongHasEnded) {
     EXPECT_EQ(differences("0:20"), 0);
 }
 
+// The time stops where the clock stood when the end was heard, pauses left
+// out, even when the end comes before the pass that draws its last second;
+// it then stays so, through a pause and a resume after the end.
+TEST(PlayTime, TheTimeStopsWhereTheEndWasHeard) {
+    struct end_case {
+        const char* what;
+        uint32_t drawn_at, heard_at, paused_total;
+        const char* text;
+    };
+    const end_case cases[] = {
+        {"end heard 3 ms into a second no pass has drawn", 21995, 22003, 0, "0:21"},
+        {"end heard within the second drawn", 21200, 21900, 0, "0:20"},
+        {"after pauses", 26995, 27003, 5000, "0:21"},
+    };
+    for (const end_case& c : cases) {
+        prepare();
+        cur_song = 7;
+        time_start = 1000;
+        pause_total = c.paused_total;
+        fake::set_time(c.drawn_at);
+        draw_time();
+        fake::set_time(c.heard_at);
+        music_ended(0, 0, 0, 0);
+        fake::advance_time(100);
+        draw_time();
+        EXPECT_EQ(differences(c.text), 0) << c.what;
+        // A pause and a resume after the end change nothing drawn.
+        pause_start = c.heard_at + 500;
+        fake::advance_time(5000);
+        draw_time();
+        pause_total += 5000;
+        pause_start = 0;
+        draw_time();
+        EXPECT_EQ(differences(c.text), 0) << c.what;
+    }
+}
+
 }  // namespace

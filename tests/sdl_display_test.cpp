@@ -12,6 +12,7 @@
 
 #include "app/startup.h"
 #include "data/heap.h"
+#include "platform/sdl/sdl.h"
 #include "platform/thread.h"
 #include "platform/window.h"
 #include "system/sys.h"
@@ -65,50 +66,68 @@ uint32_t widened(uint16_t v) {
     return (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
 }
 
-// The window's pixels that differ from the frame stretched to width x height
-// by the nearest pixel, read back until there are none or ten seconds have
-// passed (a busy machine, or a sanitizer, can make the first frames slow);
-// -1 when the window cannot be read.
-int64_t wrong_pixels(const std::string& id, int32_t width, int32_t height, xwd_image* image) {
+// Where the frame shows on the window: the whole window unless width is set.
+struct frame_place {
+    int32_t x = 0, y = 0, width = 0, height = 0;
+};
+
+// The window's pixels that differ from the frame stretched onto its place by
+// the nearest pixel, with black around it, read back until there are none or
+// ten seconds have passed (a busy machine, or a sanitizer, can make the first
+// frames slow); -1 when the window cannot be read.
+int64_t wrong_pixels(const std::string& id, frame_place at, xwd_image* image) {
     auto deadline = std::chrono::steady_clock::now() + 10s;
     int64_t wrong = -1;
     while (wrong != 0 && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(100ms);
         if (!xwd_read(id, image)) continue;
+        frame_place f = at.width ? at : frame_place{0, 0, image->width, image->height};
         wrong = 0;
-        for (int32_t ty = 0; ty < height; ++ty)
-            for (int32_t tx = 0; tx < width; ++tx) {
-                uint16_t v = pattern(tx * 660 / width, ty * 300 / height);
-                if ((image->pixel(tx, ty) & 0xFFFFFF) != widened(v)) ++wrong;
+        for (int32_t ty = 0; ty < image->height; ++ty)
+            for (int32_t tx = 0; tx < image->width; ++tx) {
+                int32_t dx = tx - f.x, dy = ty - f.y;
+                bool inside = dx >= 0 && dy >= 0 && dx < f.width && dy < f.height;
+                uint32_t want =
+                    inside ? widened(pattern(dx * 660 / f.width, dy * 300 / f.height)) : 0;
+                if ((image->pixel(tx, ty) & 0xFFFFFF) != want) ++wrong;
             }
     }
     return wrong;
 }
 
-// Reads the window back and compares every pixel with the frame stretched to
-// the client area by the nearest pixel; prints what it found. With reshown,
-// the window is hidden and shown again once it shows the frame (which leaves
-// it blank under an X server without backing store), while the player goes on
-// presenting the same frame.
-void check_window(int32_t width, int32_t height, bool reshown) {
+// What the check does once the window shows the frame: nothing more; hide the
+// window and show it again (which leaves it blank under an X server without
+// backing store) while the player goes on presenting the same frame; or first
+// fill the window's surface with white, as memory a window gets back may hold
+// anything, so that only the window's background makes the border black again.
+enum class then { nothing, reshow, scribble };
+
+// Reads the window back and compares every pixel with the frame stretched onto
+// its place by the nearest pixel; prints what it found.
+void check_window(frame_place at, then next) {
     std::string id = x_window();
     x_geometry g = x_geometry_of(id);
     fprintf(stderr, "geometry %d %d %d %d\n", g.x, g.y, g.width, g.height);
     xwd_image image;
-    int64_t wrong = wrong_pixels(id, width, height, &image);
-    if (reshown && wrong == 0) {
+    int64_t wrong = wrong_pixels(id, at, &image);
+    if (next != then::nothing && wrong == 0) {
+        if (next == then::scribble)
+            sdl::on_main([] {
+                SDL_Surface* s = SDL_GetWindowSurface(s_hwnd->sdl);
+                SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 255, 255, 255));
+            });
         os_showwindow(s_hwnd, 0);
         std::this_thread::sleep_for(100ms);
         os_showwindow(s_hwnd, 5);
-        wrong = wrong_pixels(id, width, height, &image);
+        wrong = wrong_pixels(id, at, &image);
     }
     fprintf(stderr, "read %d size %dx%d wrong %lld\n", wrong >= 0, image.width, image.height,
             static_cast<long long>(wrong));
     x_press(id, "Escape", false);
 }
 
-void show(const char* switches, int32_t width, int32_t height, bool fatal = false,
-          bool reshown = false) {
+void show(const char* switches, frame_place at = {}, bool fatal = false,
+          then next = then::nothing) {
     end_with_test(90);
     if (fatal)  // dismiss the box as a user would
         std::thread([] { x_dismiss(x_window("korvite system panic"), "Return"); }).detach();
@@ -116,7 +135,7 @@ void show(const char* switches, int32_t width, int32_t height, bool fatal = fals
     h_init(1 << 20);
     give_player_assets();
     v_initbuffer(660, 300, 16, 0);
-    std::thread([=] { check_window(width, height, reshown); }).detach();
+    std::thread([=] { check_window(at, next); }).detach();
     std::exit(s_messageloop());
 }
 
@@ -128,7 +147,7 @@ class SdlDisplay : public ::testing::Test {
 TEST_F(SdlDisplay, AWindowOfExactlyTheFramesSizeShowsTheFrame) {
     x_server x;
     ASSERT_TRUE(x.ok());
-    EXPECT_EXIT(show("-gdi", 660, 300), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(show("-gdi"), ::testing::ExitedWithCode(0),
                 "geometry [0-9]+ [0-9]+ 660 300\nread 1 size 660x300 wrong 0\n");
 }
 
@@ -138,7 +157,7 @@ TEST_F(SdlDisplay, AWindowOfExactlyTheFramesSizeShowsTheFrame) {
 TEST_F(SdlDisplay, AWindowShownAgainShowsTheFrameAgain) {
     x_server x;
     ASSERT_TRUE(x.ok());
-    EXPECT_EXIT(show("-gdi", 660, 300, false, true), ::testing::ExitedWithCode(0),
+    EXPECT_EXIT(show("-gdi", {}, false, then::reshow), ::testing::ExitedWithCode(0),
                 "geometry [0-9]+ [0-9]+ 660 300\nread 1 size 660x300 wrong 0\n");
 }
 
@@ -148,7 +167,20 @@ TEST_F(SdlDisplay, FullscreenOnTheGdiPathStretchesTheFrameOverTheScreen) {
     x_server x(24, false, 1024, 768);
     ASSERT_TRUE(x.ok());
     for (const char* switches : {"-gdi -fullscreen", "-fullscreen"})
-        EXPECT_EXIT(show(switches, 1024, 768), ::testing::ExitedWithCode(0),
+        EXPECT_EXIT(show(switches), ::testing::ExitedWithCode(0),
+                    "geometry 0 0 1024 768\nread 1 size 1024x768 wrong 0\n")
+            << switches;
+}
+
+// With "-aspect" the frame keeps its proportions in the middle of the screen,
+// on the window's black background, which comes back black whatever the
+// window's memory held.
+TEST_F(SdlDisplay, FullscreenWithAspectKeepsTheFrameOnBlack) {
+    x_server x(24, false, 1024, 768);
+    ASSERT_TRUE(x.ok());
+    for (const char* switches : {"-gdi -fullscreen -aspect", "-fullscreen -aspect"})
+        EXPECT_EXIT(show(switches, {0, 151, 1024, 465}, false, then::scribble),
+                    ::testing::ExitedWithCode(0),
                     "geometry 0 0 1024 768\nread 1 size 1024x768 wrong 0\n")
             << switches;
 }
@@ -235,7 +267,7 @@ TEST_F(SdlDisplay, APaletteDisplayCannotTakeTheFrameBuffers) {
     x_server x(8);
     ASSERT_TRUE(x.ok());
     for (const char* switches : {"", "-gdi"})
-        EXPECT_EXIT(show(switches, 660, 300, true), ::testing::ExitedWithCode(1),
+        EXPECT_EXIT(show(switches, {}, true), ::testing::ExitedWithCode(1),
                     "korvite system panic: v_initbuffer_gdi: could not create the frame buffers");
 }
 

@@ -132,8 +132,9 @@ void dx_flip(uint8_t* buffer) {
 }
 
 void dx_blit(uint8_t* buffer) {
-    os_rect dest;
-    os_getclientrect(s_hwnd, &dest);
+    os_rect client;
+    os_getclientrect(s_hwnd, &client);
+    os_rect dest = v_framerect(client.right, client.bottom);
     os_point corner{0, 0};
     os_clienttoscreen(s_hwnd, &corner);
     dest = os_rect{dest.left + corner.x, dest.top + corner.y, dest.right + corner.x,

@@ -32,6 +32,8 @@ bool v_initbuffer_dx();
 // True only for DD_OK; the label names the step and is shown nowhere.
 bool dx_ok(int32_t result, const char* label);
 void dx_flip(uint8_t* buffer);
+// Converts the frame into the offscreen surface and blits it, stretched, onto
+// the frame's place on the window (v_framerect).
 void dx_blit(uint8_t* buffer);
 // Releases every display object held, and forgets it.
 void dx_release();

@@ -2,6 +2,8 @@
 // presenting and release.
 #include "video/display.h"
 
+#include <algorithm>
+
 #include "app/player.h"
 #include "platform/gdi.h"
 #include "platform/refresh.h"
@@ -19,6 +21,7 @@ v_pixelformat v_format{};
 uint8_t* v_buffers[2] = {nullptr, nullptr};
 uint8_t* v_buffer = nullptr;
 uint8_t v_fullscreen = 0;
+uint8_t v_aspect = 0;
 os_dc* v_dc = nullptr;
 os_bitmap* v_bitmaps[2] = {nullptr, nullptr};
 
@@ -31,6 +34,7 @@ static void read_switches() {
         v_fullscreen = 0;
     else if (s_hasswitch("fullscreen"))
         v_fullscreen = 1;
+    v_aspect = s_hasswitch("aspect") ? 1 : 0;
 }
 
 static void set_format(int32_t bpp) {
@@ -57,9 +61,19 @@ struct geometry {
     uint32_t style;
 };
 
+// The whole multiple of the frame a window shows it at on a desktop of
+// width x height: at most half the desktop's width, so that it sits beside
+// other windows, and no taller than the desktop (several screens side by side
+// can make one very wide desktop).
+static int32_t window_scale(int32_t width, int32_t height) {
+    if (v_width <= 0 || v_height <= 0) return 1;
+    return std::max(std::min(width / 2 / v_width, height / v_height), 1);
+}
+
 // Fullscreen: a borderless window over the whole screen, the pointer hidden
-// before the window exists. Windowed: a client area of the frame's size where
-// the desktop puts new windows.
+// before the window exists. Windowed: a client area of the frame scaled by
+// whole pixels, where the desktop puts new windows; it opens on the primary
+// display, whose size the screen's metrics give.
 static geometry window_geometry() {
     if (v_fullscreen) {
         geometry g{{0, 0, os_getsystemmetrics(SM_CXSCREEN), os_getsystemmetrics(SM_CYSCREEN)},
@@ -69,7 +83,8 @@ static geometry window_geometry() {
         os_showcursor(false);
         return g;
     }
-    geometry g{{0, 0, v_width, v_height}, CW_USEDEFAULT, CW_USEDEFAULT, windowed_style};
+    int32_t k = window_scale(os_getsystemmetrics(SM_CXSCREEN), os_getsystemmetrics(SM_CYSCREEN));
+    geometry g{{0, 0, k * v_width, k * v_height}, CW_USEDEFAULT, CW_USEDEFAULT, windowed_style};
     os_adjustwindowrect(&g.rect, windowed_style, false);
     return g;
 }
@@ -141,6 +156,20 @@ void v_present(uint8_t* buffer, uint32_t still_ms) {
     os_waitrefresh(s_hwnd, still_ms);
 }
 
+os_rect v_framerect(int32_t width, int32_t height) {
+    if (!v_aspect || width <= 0 || height <= 0 || v_width <= 0 || v_height <= 0)
+        return os_rect{0, 0, width, height};
+    // The side that runs out first takes the whole client area; the other is
+    // rounded to the nearest pixel, which never passes the client area's.
+    int64_t w = width, h = height;
+    if (w * v_height <= h * v_width)
+        h = (2 * w * v_height + v_width) / (2 * v_width);
+    else
+        w = (2 * h * v_width + v_height) / (2 * v_height);
+    auto x = static_cast<int32_t>((width - w) / 2), y = static_cast<int32_t>((height - h) / 2);
+    return os_rect{x, y, x + static_cast<int32_t>(w), y + static_cast<int32_t>(h)};
+}
+
 void v_putbuffer(uint8_t* buffer) {
     os_bitmap* bitmap = buffer == v_buffers[0]   ? v_bitmaps[0]
                         : buffer == v_buffers[1] ? v_bitmaps[1]
@@ -155,9 +184,10 @@ void v_putbuffer(uint8_t* buffer) {
     os_dc* paint = gdi_beginpaint(s_hwnd);
     os_rect client;
     os_getclientrect(s_hwnd, &client);
+    os_rect to = v_framerect(client.right, client.bottom);
     gdi_setstretchbltmode(paint, COLORONCOLOR);
-    gdi_stretchblt(paint, 0, 0, client.right, client.bottom, v_dc, 0, 0, v_width, v_height,
-                   SRCCOPY);
+    gdi_stretchblt(paint, to.left, to.top, to.right - to.left, to.bottom - to.top, v_dc, 0, 0,
+                   v_width, v_height, SRCCOPY);
     gdi_endpaint(s_hwnd, paint);
 }
 

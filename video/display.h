@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/window.h"
 #include "video/pixelformat.h"
 
 struct os_dc;
@@ -25,15 +26,27 @@ extern uint8_t* v_buffers[2];
 extern uint8_t* v_buffer;
 // Non-zero while fullscreen output is asked for or active.
 extern uint8_t v_fullscreen;
+// Non-zero when the frame keeps its proportions on a client area of others
+// (the switch "aspect"); set by v_initbuffer.
+extern uint8_t v_aspect;
 // The GDI-style path's memory context and the bitmaps that own v_buffers.
 extern os_dc* v_dc;
 extern os_bitmap* v_bitmaps[2];
 
 // Frame of width x height at bpp (16 or 32) bits, fullscreen 1 or windowed 0
-// unless the switches "gdi", "windowed" and "fullscreen" say otherwise. Returns
-// once the player thread runs; every failure on the way is fatal.
+// unless the switches "gdi", "windowed" and "fullscreen" say otherwise.
+// Fullscreen covers the screen; a window shows the frame at the largest whole
+// multiple whose width is at most half the desktop's and whose height fits the
+// desktop's (1 on desktops under twice the frame's width). Returns once the
+// player thread runs; every failure on the way is fatal.
 void v_initbuffer(int32_t width, int32_t height, int32_t bpp, int32_t fullscreen);
 void v_initbuffer_gdi();
+
+// Where the frame shows on a client area of width x height, in client pixels:
+// all of it; with v_aspect the largest rectangle of the frame's proportions
+// that fits, centred, the rest left to the window's black background. Both
+// output paths present onto it, and the player maps clicks back through it.
+os_rect v_framerect(int32_t width, int32_t height);
 
 // Shows a frame buffer by the active path, under s_lock, then waits for the
 // display's next refresh with the lock left, also when the frame was dropped;

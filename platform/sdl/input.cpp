@@ -56,6 +56,24 @@ static uint32_t virtual_key(SDL_Keycode key) {
     }
 }
 
+// The keyboard's media keys as the media commands the desktop's controls send,
+// so that one table in the engine decides for both; 0 for other keys. Play is
+// the keyboard's play/pause key. Mute is the desktop's business.
+static uint32_t media_command(SDL_Keycode key) {
+    switch (key) {
+    case SDLK_AUDIOPLAY:
+        return APPCOMMAND_MEDIA_PLAY_PAUSE;
+    case SDLK_AUDIOSTOP:
+        return APPCOMMAND_MEDIA_STOP;
+    case SDLK_AUDIONEXT:
+        return APPCOMMAND_MEDIA_NEXTTRACK;
+    case SDLK_AUDIOPREV:
+        return APPCOMMAND_MEDIA_PREVIOUSTRACK;
+    default:
+        return 0;
+    }
+}
+
 static uint32_t button_message(uint8_t button, bool down) {
     switch (button) {
     case SDL_BUTTON_LEFT:
@@ -81,6 +99,10 @@ static bool translate(const SDL_Event& e, os_window* w) {
     switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+        // A media key acts as it goes down, once however long it is held.
+        if (uint32_t command = media_command(e.key.keysym.sym))
+            return e.type == SDL_KEYDOWN && !e.key.repeat &&
+                   post(WM_APPCOMMAND, 0, os_makeappcommand(command));
         uint32_t vk = virtual_key(e.key.keysym.sym);
         if (vk == 0) return false;
         bool down = e.type == SDL_KEYDOWN;

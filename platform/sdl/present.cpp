@@ -10,9 +10,18 @@
 #include "platform/refresh.h"
 #include "platform/sdl/sdl.h"
 
+// A frame that leaves part of the surface uncovered (kept in proportion on a
+// screen of others) has the window's background around it. The surface keeps
+// it until the window changes, so it is painted only then.
+static void paint_background(os_window* w, SDL_Surface* s, const SDL_Rect& dest) {
+    bool covered = dest.x <= 0 && dest.y <= 0 && dest.x + dest.w >= s->w && dest.y + dest.h >= s->h;
+    if (w->black_background && !covered) SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+}
+
 bool sdl::show_frame(os_window* w, const core::pixel_memory& frame, const SDL_Rect& dest,
                      bool convert) {
-    if (w->stale.exchange(false)) core::forget_shown(w->last);
+    bool changed = w->stale.exchange(false);
+    if (changed) core::forget_shown(w->last);
     w->unchanged = core::already_shown(w->last, frame, {dest.x, dest.y, dest.w, dest.h});
     if (w->unchanged) return true;
     bool shown = false;
@@ -23,11 +32,15 @@ bool sdl::show_frame(os_window* w, const core::pixel_memory& frame, const SDL_Re
         core::pixel_memory surface = sdl::memory_of(s);
         if (!convert && !(surface.layout == frame.layout)) return;
         if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+        if (changed) paint_background(w, s, dest);
         core::stretch(surface, {dest.x, dest.y, dest.w, dest.h}, frame);
         if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
         shown = SDL_UpdateWindowSurface(w->sdl) == 0;
     });
-    if (!shown) core::forget_shown(w->last);
+    if (!shown) {
+        core::forget_shown(w->last);
+        if (changed) w->stale.store(true);  // the background is still to paint
+    }
     return shown;
 }
 

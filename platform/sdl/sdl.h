@@ -25,6 +25,9 @@ struct os_window {
     core::frame_clock clock{};  // the presents' beat
     core::shown_frame last{};   // the frame shown last
     bool unchanged = false;     // this present gave the window nothing new
+    // The window class's background is the black brush: what no frame covers
+    // is painted black whenever the window's pixels were lost.
+    bool black_background = false;
 };
 
 namespace sdl {
@@ -42,7 +45,8 @@ void note_geometry(os_window* window);
 
 // Presenting thread: stretches frame onto dest of the window's surface and
 // shows it, on the main thread, unless the window shows exactly that already
-// (platform/common/shown.h). A frame in another layout than the surface's is
+// (platform/common/shown.h). After a change of the window the rest of the
+// surface gets the window's background first. A frame in another layout than the surface's is
 // converted when convert is set, and otherwise not shown. True when the window
 // shows the frame.
 bool show_frame(os_window* window, const core::pixel_memory& frame, const SDL_Rect& dest,

@@ -33,6 +33,7 @@ os_window* os_createwindow(uint32_t, const char* classname, const char* caption,
     if (!window) return nullptr;
     auto* w = new os_window{
         found->second.proc, window, {false}, {0}, {0}, {0}, {0}, {false}, {false}, {0}, {}};
+    w->black_background = found->second.background == BLACK_BRUSH;
     sdl::note_geometry(w);
     current.store(w);
     return w;
