@@ -1,9 +1,9 @@
 // platform/sdl/entry.cpp -- the process entry: the arguments joined into one
 // writable command line, as the engine's entry expects.
 #define SDL_MAIN_HANDLED
+#include "platform/entry.h"
 #include "platform/common/command_line.h"
 #include "platform/desktop.h"
-#include "platform/entry.h"
 #include "platform/sdl/sdl.h"
 #include "platform/window.h"
 
